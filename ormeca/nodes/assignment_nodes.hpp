@@ -1,0 +1,105 @@
+#pragma once
+
+#include "ormeca/nodes/leaf_nodes.hpp"
+#include "ormeca/nodes/operator_nodes.hpp"
+
+// ":=" and the compound assignments to a plain variable, and "<=>".
+namespace ormeca::details {
+
+template <typename T>
+inline variable_node<T>* as_variable_node(expression_node<T>* node)
+{
+    return is_variable_node(node) ? static_cast<variable_node<T>*>(node) : nullptr;
+}
+
+// Left branch the target (never evaluated), right branch the value. The
+// variable takes the value together with its precision.
+template <typename T>
+class assignment_node final : public binary_node<T> {
+public:
+    assignment_node(const operator_code& operation, expression_node<T>* target, expression_node<T>* value)
+        : binary_node<T>(operation, target, value), var_node_(as_variable_node(target))
+    {
+    }
+
+    T evaluate() override
+    {
+        T& target = var_node_->value_ref();
+        target = this->branch_[1].first->evaluate();
+        return target;
+    }
+    bool is_valid() const override { return var_node_ && binary_node<T>::is_valid(); }
+
+private:
+    variable_node<T>* var_node_;
+};
+
+// Op is add_op, sub_op, mul_op, div_op or mod_op: the variable takes the
+// larger of its own and the value's precision.
+template <typename T, typename Op>
+class assignment_op_node final : public binary_node<T> {
+public:
+    assignment_op_node(const operator_code& operation, expression_node<T>* target, expression_node<T>* value)
+        : binary_node<T>(operation, target, value), var_node_(as_variable_node(target))
+    {
+    }
+
+    T evaluate() override
+    {
+        const T value = this->branch_[1].first->evaluate();
+        T& target = var_node_->value_ref();
+        Op::assign_in_place(target, value);
+        return target;
+    }
+    bool is_valid() const override { return var_node_ && binary_node<T>::is_valid(); }
+
+private:
+    variable_node<T>* var_node_;
+};
+
+// Exchanges two variables' values and precisions; yields the right one's new
+// value, the former value of the left. Owns nothing.
+template <typename T>
+class swap_node final : public expression_node<T> {
+public:
+    swap_node(variable_node<T>* var_lhs, variable_node<T>* var_rhs) : var_lhs_(var_lhs), var_rhs_(var_rhs) {}
+
+    T evaluate() override
+    {
+        mpfr_swap(var_lhs_->value_ref().mpfr_ptr(), var_rhs_->value_ref().mpfr_ptr());
+        return var_rhs_->value_ref();
+    }
+    node_kind node_type() const override { return nk_swap; }
+
+private:
+    variable_node<T>* var_lhs_;
+    variable_node<T>* var_rhs_;
+};
+
+// The same over any two assignable targets, vector elements included.
+template <typename T>
+class swap_generic_node final : public binary_node<T> {
+public:
+    swap_generic_node(expression_node<T>* left, expression_node<T>* right)
+        : binary_node<T>(op_swap, left, right), var_lhs_(dynamic_cast<ivariable<T>*>(left)),
+          var_rhs_(dynamic_cast<ivariable<T>*>(right))
+    {
+    }
+
+    T evaluate() override
+    {
+        // Element targets evaluate their index on each value_ref, left first;
+        // the right one is asked again for the result.
+        T& lhs = var_lhs_->value_ref();
+        T& rhs = var_rhs_->value_ref();
+        mpfr_swap(lhs.mpfr_ptr(), rhs.mpfr_ptr());
+        return var_rhs_->value_ref();
+    }
+    node_kind node_type() const override { return nk_swap; }
+
+private:
+    ivariable<T>* var_lhs_;
+    ivariable<T>* var_rhs_;
+};
+
+} // namespace ormeca::details

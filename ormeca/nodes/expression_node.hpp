@@ -1,0 +1,222 @@
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "ormeca/nodes/node_kind.hpp"
+#include "ormeca/numeric/real.hpp"
+
+namespace ormeca::details {
+
+template <typename Node>
+class node_collector_interface {
+public:
+    virtual ~node_collector_interface() = default;
+    // Appends the address of every branch pointer this node owns.
+    virtual void collect_owned_branches(std::vector<Node**>&) {}
+};
+
+template <typename Node>
+class node_depth_base {
+public:
+    virtual ~node_depth_base() = default;
+    // Leaves are depth 1 and cache nothing; nodes with branches override this
+    // and cache their depth on the first call.
+    virtual std::size_t compute_depth() { return 1; }
+
+    bool depth_set = false;
+    std::size_t depth = 0;
+
+protected:
+    // 1 + the largest depth among the non-null branches; 1 when all are null.
+    template <typename Pair, std::size_t N>
+    std::size_t depth_of_branches(const Pair (&branches)[N])
+    {
+        if (!depth_set) {
+            std::size_t deepest = 0;
+            for (const Pair& b : branches) {
+                const std::size_t d = b.first ? b.first->compute_depth() : 0;
+                deepest = d > deepest ? d : deepest;
+            }
+            depth = 1 + deepest;
+            depth_set = true;
+        }
+        return depth;
+    }
+
+    // Offset + the depth of one branch, offset when it is null: conditionals
+    // and loops count only their condition (or initialiser).
+    std::size_t depth_of_first(Node* first, std::size_t offset)
+    {
+        if (!depth_set) {
+            depth = offset + (first ? first->compute_depth() : 0);
+            depth_set = true;
+        }
+        return depth;
+    }
+
+    // 1 + the depth of the first non-null entry of a list; 0, uncached, when
+    // the list holds none.
+    template <typename Pair>
+    std::size_t depth_of_branch_list(const std::vector<Pair>& list)
+    {
+        for (const Pair& b : list) {
+            if (b.first && !depth_set) {
+                depth = 1 + b.first->compute_depth();
+                depth_set = true;
+            }
+        }
+        return depth;
+    }
+};
+
+// The root of every evaluation node. Virtual slot order: destructor,
+// collect_owned_branches, evaluate, child, node_type, is_valid.
+template <typename T>
+class expression_node : public node_collector_interface<expression_node<T>>,
+                        public node_depth_base<expression_node<T>> {
+public:
+    using value_type = T;
+
+    ~expression_node() override = default;
+    virtual T evaluate() = 0;
+    virtual expression_node* child(const std::size_t& /*index*/) const { return nullptr; }
+    virtual node_kind node_type() const { return nk_none; }
+    virtual bool is_valid() const { return true; }
+};
+
+// Nodes that denote an assignable scalar.
+template <typename T>
+class ivariable {
+public:
+    virtual ~ivariable() = default;
+    virtual T& value_ref() = 0;
+    virtual const T& const_value_ref() const = 0;
+};
+
+// A branch pointer and its deletable flag: a node owns exactly the branches
+// whose flag is set.
+template <typename T>
+using branch_pair = std::pair<expression_node<T>*, bool>;
+
+// Variable and string variable nodes belong to a symbol table or to an
+// expression's local data, never to the node that reads them.
+template <typename T>
+inline bool is_variable_node(const expression_node<T>* node)
+{
+    return node && node->node_type() == nk_variable;
+}
+
+template <typename T>
+inline bool is_stringvar_node(const expression_node<T>* node)
+{
+    return node && node->node_type() == nk_stringvar;
+}
+
+template <typename T>
+inline bool is_shared_leaf(const expression_node<T>* node)
+{
+    return is_variable_node(node) || is_stringvar_node(node);
+}
+
+template <typename T>
+inline branch_pair<T> make_branch(expression_node<T>* node)
+{
+    return branch_pair<T>(node, node != nullptr && !is_shared_leaf(node));
+}
+
+// The one way nodes are made: allocate, construct, then cache the depth.
+template <typename Node, typename... Args>
+Node* create_node(Args&&... args)
+{
+    Node* node = new Node(std::forward<Args>(args)...);
+    static_cast<node_depth_base<expression_node<typename Node::value_type>>*>(node)->compute_depth();
+    return node;
+}
+
+template <typename T, std::size_t N>
+void collect_branches(const branch_pair<T> (&branch)[N], std::vector<expression_node<T>**>& list)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        if (branch[i].first && branch[i].second)
+            list.push_back(const_cast<expression_node<T>**>(&branch[i].first));
+}
+
+template <typename T>
+void collect_branch_pair(const branch_pair<T>& branch, std::vector<expression_node<T>**>& list)
+{
+    if (branch.first && branch.second)
+        list.push_back(const_cast<expression_node<T>**>(&branch.first));
+}
+
+template <typename T>
+void collect_branch_pairs(const std::vector<branch_pair<T>>& branches, std::vector<expression_node<T>**>& list)
+{
+    for (const branch_pair<T>& b : branches)
+        collect_branch_pair(b, list);
+}
+
+// For lists of plain pointers, ownership is decided now rather than at construction.
+template <typename T>
+void collect_branch_list(const std::vector<expression_node<T>*>& nodes, std::vector<expression_node<T>**>& list)
+{
+    for (expression_node<T>* const& node : nodes)
+        if (node && !is_shared_leaf(node))
+            list.push_back(const_cast<expression_node<T>**>(&node));
+}
+
+// Deletes the node in root and every node it owns below it, each once,
+// without recursion, and nulls every slot it visited. root must hold a node
+// that is neither a variable nor a string variable node.
+template <typename T>
+void collect_and_delete_nodes(expression_node<T>*& root);
+
+// The slots of root and of every owned node below it, children after their
+// parents in breadth-first order, then reversed.
+template <typename T>
+void collect_owned_nodes(expression_node<T>*& root, std::vector<expression_node<T>**>& out);
+
+// The guarded way to drop a branch: null slots and shared leaves are left alone.
+template <typename T>
+void release_node(expression_node<T>*& slot)
+{
+    if (slot && !is_shared_leaf(slot))
+        collect_and_delete_nodes(slot);
+}
+
+template <typename T, std::size_t N>
+void free_branches(expression_node<T>* (&branches)[N])
+{
+    static_assert(N == 3 || N == 4, "three- and four-operand constructs only");
+    for (std::size_t i = 0; i < N; ++i)
+        release_node(branches[i]);
+}
+
+// Truth tests of the control-flow nodes: NaN is not zero, so it is true.
+template <typename T>
+inline bool evaluates_true(expression_node<T>* node)
+{
+    return !numeric::is_zero(node->evaluate());
+}
+
+template <typename T>
+inline bool evaluates_false(expression_node<T>* node)
+{
+    return numeric::is_zero(node->evaluate());
+}
+
+template <typename T>
+inline bool branch_evaluates_true(const branch_pair<T>& branch)
+{
+    return evaluates_true(branch.first);
+}
+
+// Every branch present and valid; evaluates nothing.
+template <typename T>
+inline bool branch_is_valid(const branch_pair<T>& branch)
+{
+    return branch.first && branch.first->is_valid();
+}
+
+} // namespace ormeca::details

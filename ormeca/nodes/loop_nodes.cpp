@@ -1,0 +1,107 @@
+#include "ormeca/nodes/loop_nodes.hpp"
+
+namespace ormeca::details {
+
+namespace {
+
+// Runs the body once into result. False when a break ended the loop; result
+// then holds the break value. Only the body is guarded: signals from the
+// condition, initialiser or incrementer pass on.
+template <bool CatchSignals, typename T>
+bool run_body(expression_node<T>* body, T& result)
+{
+    if constexpr (!CatchSignals) {
+        result = body->evaluate();
+    } else {
+        try {
+            result = body->evaluate();
+        } catch (const break_exception<T>& signal) {
+            result = signal.value;
+            return false;
+        } catch (const continue_exception&) {
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+template <typename T>
+template <bool CatchSignals, typename Check>
+T while_loop_node<T>::run(Check& check)
+{
+    T result(0);
+    check.start(0);
+    while (branch_evaluates_true(condition_)) {
+        if (!check.permit()) {
+            check.stop();
+            break;
+        }
+        if (!run_body<CatchSignals>(body_.first, result))
+            break;
+    }
+    return result;
+}
+
+template <typename T>
+template <bool CatchSignals, typename Check>
+T repeat_until_loop_node<T>::run(Check& check)
+{
+    T result(0);
+    // The checked repeat loop counts its unconditional first run; the checked
+    // break/continue form does not.
+    check.start(CatchSignals ? 0 : 1);
+    if (!run_body<CatchSignals>(body_.first, result))
+        return result;
+    // A NaN condition is not zero, so it ends the loop.
+    while (evaluates_false(condition_.first)) {
+        if (!check.permit()) {
+            check.stop();
+            break;
+        }
+        if (!run_body<CatchSignals>(body_.first, result))
+            break;
+    }
+    return result;
+}
+
+template <typename T>
+template <bool CatchSignals, typename Check>
+T for_loop_node<T>::run(Check& check)
+{
+    T result(0);
+    check.start(0);
+    if (initialiser_.first)
+        initialiser_.first->evaluate();
+    while (branch_evaluates_true(condition_)) {
+        if (!check.permit()) {
+            check.stop();
+            break;
+        }
+        // A break skips the incrementer; a continue does not.
+        if (!run_body<CatchSignals>(body_.first, result))
+            break;
+        if (incrementer_.first)
+            incrementer_.first->evaluate();
+    }
+    return result;
+}
+
+using numeric::real;
+
+#define ORMECA_INSTANTIATE_LOOP(loop)                                                   \
+    template class loop<real>;                                                          \
+    template real loop<real>::run<false, unchecked_loop>(unchecked_loop&);              \
+    template real loop<real>::run<true, unchecked_loop>(unchecked_loop&);               \
+    template real loop<real>::run<false, loop_runtime_checker>(loop_runtime_checker&);  \
+    template real loop<real>::run<true, loop_runtime_checker>(loop_runtime_checker&);   \
+    template class loop_bc_node<loop<real>>;                                            \
+    template class loop_rtc_node<loop<real>, false>;                                    \
+    template class loop_rtc_node<loop<real>, true>;
+
+ORMECA_INSTANTIATE_LOOP(while_loop_node)
+ORMECA_INSTANTIATE_LOOP(repeat_until_loop_node)
+ORMECA_INSTANTIATE_LOOP(for_loop_node)
+#undef ORMECA_INSTANTIATE_LOOP
+
+} // namespace ormeca::details

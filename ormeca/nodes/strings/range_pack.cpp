@@ -1,0 +1,63 @@
+#include "ormeca/nodes/strings/string_interfaces.hpp"
+
+namespace ormeca::details {
+
+namespace {
+
+static_assert(sizeof(long) == 8, "range bounds convert through a 64-bit long");
+
+// Toward zero into a signed 64-bit value (NaN gives 0, out of range
+// saturates), whose bits then serve as the unsigned index: a negative bound
+// becomes a very large one.
+template <typename T>
+std::size_t bound_value(expression_node<T>* node)
+{
+    const T value = node->evaluate();
+    return static_cast<std::size_t>(mpfr_get_si(value.mpfr_srcptr(), MPFR_RNDZ));
+}
+
+template <typename T>
+bool resolve_bound(const std::pair<bool, std::size_t>& constant, const std::pair<bool, expression_node<T>*>& expr,
+                   std::size_t& out)
+{
+    if (constant.first)
+        out = constant.second;
+    else if (expr.first)
+        out = bound_value(expr.second);
+    else
+        return false;
+    return true;
+}
+
+template <typename T>
+void free_bound(std::pair<bool, expression_node<T>*>& bound)
+{
+    if (!bound.first || !bound.second)
+        return;
+    bound.first = false;
+    release_node(bound.second);
+}
+
+} // namespace
+
+template <typename T>
+bool range_pack<T>::resolve(std::size_t& r0, std::size_t& r1, std::size_t size)
+{
+    if (!resolve_bound(start_const, start_expr, r0) || !resolve_bound(end_const, end_expr, r1))
+        return false;
+    if (size != npos && r1 == npos)
+        r1 = size;
+    cache = {r0, r1};
+    return r0 <= r1;
+}
+
+template <typename T>
+void range_pack<T>::free_bound_nodes()
+{
+    free_bound(start_expr);
+    free_bound(end_expr);
+}
+
+template struct range_pack<numeric::real>;
+
+} // namespace ormeca::details

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <mpreal.h>
+
+// The scalar value type and the rules every scalar operation follows: a
+// result of two operands takes the larger precision, a function of one value
+// keeps its argument's precision, truth values are 1 or 0 at the default
+// precision, and every step rounds once in MPFR's default rounding mode.
+namespace ormeca::details::numeric {
+
+using real = mpfr::mpreal;
+
+inline mpfr_rnd_t rounding() { return mpfr_get_default_rounding_mode(); }
+inline mpfr_prec_t precision_of(const real& x) { return mpfr_get_prec(x.mpfr_srcptr()); }
+inline mpfr_prec_t larger_precision(const real& x, const real& y)
+{
+    const mpfr_prec_t px = precision_of(x), py = precision_of(y);
+    return px < py ? py : px;
+}
+
+inline bool is_zero(const real& x) { return mpfr_zero_p(x.mpfr_srcptr()) != 0; }
+inline bool is_nan(const real& x) { return mpfr_nan_p(x.mpfr_srcptr()) != 0; }
+// NaN and the infinities are not zero, so they count as true.
+inline bool is_true(const real& x) { return !is_zero(x); }
+
+inline bool less(const real& x, const real& y) { return mpfr_less_p(x.mpfr_srcptr(), y.mpfr_srcptr()) != 0; }
+inline bool less_equal(const real& x, const real& y) { return mpfr_lessequal_p(x.mpfr_srcptr(), y.mpfr_srcptr()) != 0; }
+inline bool greater(const real& x, const real& y) { return mpfr_greater_p(x.mpfr_srcptr(), y.mpfr_srcptr()) != 0; }
+inline bool greater_equal(const real& x, const real& y) { return mpfr_greaterequal_p(x.mpfr_srcptr(), y.mpfr_srcptr()) != 0; }
+inline bool equal_exactly(const real& x, const real& y) { return mpfr_equal_p(x.mpfr_srcptr(), y.mpfr_srcptr()) != 0; }
+
+// 1 or 0 at the default precision in force now.
+inline real truth(bool b) { return real(b ? 1 : 0); }
+
+// A new quiet NaN at the default precision: the value of every missing result.
+inline real quiet_nan()
+{
+    real r;
+    mpfr_set_nan(r.mpfr_ptr());
+    return r;
+}
+
+// One MPFR function of one value, at that value's precision.
+template <int (*F)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)>
+inline real at_own_precision(const real& x)
+{
+    real r(0, precision_of(x));
+    F(r.mpfr_ptr(), x.mpfr_srcptr(), rounding());
+    return r;
+}
+
+// One MPFR function of two values, at the larger of their precisions.
+template <int (*F)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t)>
+inline real at_larger_precision(const real& x, const real& y)
+{
+    real r(0, larger_precision(x, y));
+    F(r.mpfr_ptr(), x.mpfr_srcptr(), y.mpfr_srcptr(), rounding());
+    return r;
+}
+
+// x raised to y on a copy of x, so the result keeps x's precision.
+inline real power(const real& x, const real& y)
+{
+    real r(x);
+    mpfr_pow(r.mpfr_ptr(), r.mpfr_srcptr(), y.mpfr_srcptr(), rounding());
+    return r;
+}
+
+// The tolerance of the approximate comparisons, 1e-20, fixed at the default
+// precision of its first use.
+const real& tolerance();
+inline real epsilon() { return tolerance(); }
+
+// Converts [begin, end) as one decimal number at the default precision.
+// False when the text is not exactly one valid number.
+bool string_to_real(const char*& begin, const char* end, real& out);
+
+// 180/pi and pi/180 at 128 bits, built by the program's static initialiser
+// (symbols/vocabulary.cpp) before main.
+extern real rad_to_deg_factor;
+extern real deg_to_rad_factor;
+
+} // namespace ormeca::details::numeric

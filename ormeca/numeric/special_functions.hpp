@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ormeca/numeric/binary_operators.hpp"
+#include "ormeca/numeric/fast_exp.hpp"
+#include "ormeca/numeric/operator_code.hpp"
+#include "ormeca/numeric/real.hpp"
+
+// The special functions sf00_op ... sf99_op and sfext00_op ... sfext61_op,
+// generated from special_functions.def. Three-operand classes take (x, y, z),
+// four-operand ones (x, y, z, w), in the order the operands are written.
+namespace ormeca::details {
+
+namespace numeric {
+
+// a * b^N, the halves of x*y^N + z*w^N.
+template <typename T, unsigned N>
+inline T scaled_power(const T& a, const T& b)
+{
+    return a * fast_exp<T, N>::apply(b);
+}
+
+} // namespace numeric
+
+// The value is the variadic tail, so formulas may hold template commas.
+#define ORMECA_SPECIAL_FUNCTION(class_name, code_value, id_member, parameters, ...) \
+    template <typename T>                                                           \
+    struct class_name {                                                             \
+        static constexpr operator_code code = code_value;                           \
+        id_member                                                                   \
+        static T apply parameters { return __VA_ARGS__; }                           \
+    };
+#define ORMECA_SF_ID(id_text) static const char* id() { return id_text; }
+#define ORMECA_SF3_PARAMETERS (const T& x, const T& y, const T& z)
+#define ORMECA_SF4_PARAMETERS (const T& x, const T& y, const T& z, const T& w)
+
+#define ORMECA_SF3_FIXED(NN, ...) \
+    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, , ORMECA_SF3_PARAMETERS, __VA_ARGS__)
+#define ORMECA_SF3_TEMPLATE(NN, id_text, ...) \
+    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, ORMECA_SF_ID(id_text), ORMECA_SF3_PARAMETERS, __VA_ARGS__)
+#define ORMECA_SF4_FIXED(NN, ...) \
+    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, , ORMECA_SF4_PARAMETERS, __VA_ARGS__)
+#define ORMECA_SF4_TEMPLATE(NN, id_text, ...) \
+    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, ORMECA_SF_ID(id_text), ORMECA_SF4_PARAMETERS, __VA_ARGS__)
+#define ORMECA_SFEXT_TEMPLATE(NN, id_text, ...) \
+    ORMECA_SPECIAL_FUNCTION(sfext##NN##_op, op_sfext##NN, ORMECA_SF_ID(id_text), ORMECA_SF4_PARAMETERS, __VA_ARGS__)
+#include "ormeca/numeric/special_functions.def"
+#undef ORMECA_SF3_FIXED
+#undef ORMECA_SF3_TEMPLATE
+#undef ORMECA_SF4_FIXED
+#undef ORMECA_SF4_TEMPLATE
+#undef ORMECA_SFEXT_TEMPLATE
+#undef ORMECA_SF3_PARAMETERS
+#undef ORMECA_SF4_PARAMETERS
+#undef ORMECA_SF_ID
+#undef ORMECA_SPECIAL_FUNCTION
+
+} // namespace ormeca::details

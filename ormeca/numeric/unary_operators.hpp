@@ -1,0 +1,49 @@
+#pragma once
+
+#include "ormeca/numeric/operator_code.hpp"
+#include "ormeca/numeric/real.hpp"
+
+namespace ormeca::details {
+
+namespace numeric {
+
+// Rounding to an integer (ceil, floor, round, trunc): MPFR takes no rounding mode.
+template <int (*F)(mpfr_ptr, mpfr_srcptr)>
+inline real integral_part(const real& x)
+{
+    real r(0, precision_of(x));
+    F(r.mpfr_ptr(), x.mpfr_srcptr());
+    return r;
+}
+
+inline real negated(const real& x)
+{
+    real r(x);
+    mpfr_neg(r.mpfr_ptr(), r.mpfr_srcptr(), rounding());
+    return r;
+}
+
+// The functions behind the non-elementary unary operators.
+real sinc(const real& x);
+real sgn(const real& x);
+real notl(const real& x);
+real d2g(const real& x);
+real g2d(const real& x);
+real ncdf(const real& x);
+
+} // namespace numeric
+
+#define ORMECA_UNARY_OP(name, value)                                         \
+    template <typename T>                                                    \
+    struct name##_op {                                                       \
+        static constexpr operator_code code = op_##name;                     \
+        static T apply(const T& x) { return value; }                         \
+    };
+#include "ormeca/numeric/unary_functions.def"
+#undef ORMECA_UNARY_OP
+
+// The switch by operator code behind unary_node; NaN for codes that are not
+// one of the 40 unary functions.
+numeric::real evaluate_unary_by_code(operator_code code, const numeric::real& x);
+
+} // namespace ormeca::details

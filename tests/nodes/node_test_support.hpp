@@ -1,0 +1,91 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ormeca/nodes/expression_node.hpp"
+#include "ormeca/nodes/leaf_nodes.hpp"
+
+namespace ormeca::details::testing {
+
+using real = numeric::real;
+using node = expression_node<real>;
+
+inline real value_of(const char* text, mpfr_prec_t precision = 1024) { return real(text, precision); }
+
+inline node* lit(const real& v) { return create_node<literal_node<real>>(v); }
+inline node* lit(int v) { return lit(real(v)); }
+inline node* nan_lit() { return lit(numeric::quiet_nan()); }
+
+// Returns a fixed value and counts its evaluations: shows which branches ran.
+class probe_node final : public node {
+public:
+    probe_node(const real& value, int& count) : value_(value), count_(&count) {}
+    real evaluate() override
+    {
+        ++*count_;
+        return value_;
+    }
+
+private:
+    real value_;
+    int* count_;
+};
+
+inline node* probe(const real& v, int& count) { return create_node<probe_node>(v, count); }
+
+// Evaluates its branches in order and yields the last value: stands in for a
+// statement list in hand-built loop bodies.
+class sequence_node final : public node {
+public:
+    explicit sequence_node(std::vector<node*> items)
+    {
+        for (node* n : items)
+            items_.push_back(make_branch(n));
+    }
+    real evaluate() override
+    {
+        real last = numeric::quiet_nan();
+        for (auto& b : items_)
+            last = b.first->evaluate();
+        return last;
+    }
+    void collect_owned_branches(std::vector<node**>& list) override { collect_branch_pairs(items_, list); }
+    std::size_t compute_depth() override { return this->depth_of_branch_list(items_); }
+
+private:
+    std::vector<branch_pair<real>> items_;
+};
+
+inline node* seq(std::vector<node*> items) { return create_node<sequence_node>(std::move(items)); }
+
+// A variable with its node, as a symbol table would hold them.
+struct variable {
+    explicit variable(const real& v = real(0)) : value(v), node(create_node<variable_node<real>>(value)) {}
+    ~variable() { delete node; }
+    variable(const variable&) = delete;
+    variable& operator=(const variable&) = delete;
+
+    real value;
+    variable_node<real>* node;
+};
+
+// Deletes a hand-built tree at the end of a test.
+struct owned_tree {
+    explicit owned_tree(node* r) : root(r) {}
+    ~owned_tree() { release_node(root); }
+    owned_tree(const owned_tree&) = delete;
+    owned_tree& operator=(const owned_tree&) = delete;
+    real evaluate() { return root->evaluate(); }
+    node* root;
+};
+
+inline bool same_value(const real& a, const real& b)
+{
+    return (numeric::is_nan(a) && numeric::is_nan(b)) ||
+           (mpfr_equal_p(a.mpfr_srcptr(), b.mpfr_srcptr()) && mpfr_signbit(a.mpfr_srcptr()) == mpfr_signbit(b.mpfr_srcptr()));
+}
+
+inline std::string describe(const real& v) { return v.toString() + " @" + std::to_string(v.getPrecision()); }
+
+} // namespace ormeca::details::testing

@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include "nodes/node_test_support.hpp"
+#include "ormeca/nodes/strings/string_interfaces.hpp"
+
+namespace ormeca::details::testing {
+namespace {
+
+range_pack<real> constant_range(std::size_t r0, std::size_t r1)
+{
+    range_pack<real> p;
+    p.start_const = {true, r0};
+    p.end_const = {true, r1};
+    return p;
+}
+
+std::string characters(const std::string& s, range_pack<real>& pack)
+{
+    std::size_t r0 = 0, r1 = 0;
+    if (!pack.resolve(r0, r1, s.size()))
+        return "<failed>";
+    const auto [start, count] = range_characters(s.size(), r0, r1);
+    return s.substr(start, count);
+}
+
+TEST(RangePack, ConstantBoundsSelectInclusiveRangesCutAtTheEnd)
+{
+    const struct { std::size_t r0, r1; const char* text; const char* expected; } cases[] = {
+        {2, 4, "abcdef", "cde"},
+        {2, 4, "abc", "c"},
+        {2, 4, "ab", ""},
+        {3, npos, "abcdef", "def"},
+        {0, 6, "abcdef", "abcdef"},
+        {5, 2, "abcdef", "<failed>"},
+    };
+    for (const auto& c : cases) {
+        range_pack<real> p = constant_range(c.r0, c.r1);
+        EXPECT_EQ(characters(c.text, p), c.expected) << c.r0 << ".." << c.r1 << " of " << c.text;
+    }
+}
+
+TEST(RangePack, AnInvertedRangeStillFillsTheCache)
+{
+    range_pack<real> p = constant_range(5, 2);
+    std::size_t r0 = 0, r1 = 0;
+    EXPECT_FALSE(p.resolve(r0, r1, 10));
+    EXPECT_EQ(p.cache, std::make_pair(std::size_t{5}, std::size_t{2}));
+}
+
+TEST(RangePack, TheParsersCheckKeepsAnOpenEnd)
+{
+    range_pack<real> p = constant_range(3, npos);
+    std::size_t r0 = 0, r1 = 0;
+    EXPECT_TRUE(p.resolve(r0, r1, npos));
+    EXPECT_EQ(r1, npos);
+}
+
+TEST(RangePack, AMissingBoundFailsAndLeavesTheCache)
+{
+    range_pack<real> p;
+    p.start_const = {true, 1};
+    p.cache = {7, 8};
+    std::size_t r0 = 0, r1 = 0;
+    EXPECT_FALSE(p.resolve(r0, r1, 10));
+    EXPECT_EQ(r0, 1u);
+    EXPECT_EQ(p.cache, std::make_pair(std::size_t{7}, std::size_t{8}));
+}
+
+TEST(RangePack, ExpressionBoundsTruncateTowardZero)
+{
+    const struct { real end; std::size_t r1; } cases[] = {
+        {real(2.9), 2}, {real(-0.5), 0}, {numeric::quiet_nan(), 0},
+        // -1 becomes npos, which the open-end rule turns into the length.
+        {real(-1), 10},
+        {real("1e30"), static_cast<std::size_t>(std::numeric_limits<long>::max())},
+    };
+    for (const auto& c : cases) {
+        range_pack<real> p;
+        p.start_const = {true, 0};
+        p.end_expr = {true, lit(c.end)};
+        std::size_t r0 = 9, r1 = 9;
+        EXPECT_TRUE(p.resolve(r0, r1, 10)) << describe(c.end);
+        EXPECT_EQ(r1, c.r1) << describe(c.end);
+        p.free_bound_nodes();
+    }
+}
+
+TEST(RangePack, ANegativeStartFailsAgainstAnyBoundedEnd)
+{
+    range_pack<real> p;
+    p.start_expr = {true, lit(-1)};
+    p.end_const = {true, 4};
+    std::size_t r0 = 0, r1 = 0;
+    EXPECT_FALSE(p.resolve(r0, r1, 10));
+    EXPECT_EQ(r0, npos);
+    p.free_bound_nodes();
+}
+
+TEST(RangePack, ExpressionsAreEvaluatedOncePerResolve)
+{
+    int starts = 0, ends = 0;
+    range_pack<real> p;
+    p.start_expr = {true, probe(real(1), starts)};
+    p.end_expr = {true, probe(real(2), ends)};
+    std::size_t r0 = 0, r1 = 0;
+    p.resolve(r0, r1, 10);
+    p.resolve(r0, r1, 10);
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(ends, 2);
+    p.free_bound_nodes();
+    EXPECT_FALSE(p.start_expr.first);
+    EXPECT_EQ(p.start_expr.second, nullptr);
+}
+
+TEST(RangePack, FreeingLeavesAVariableBoundAlive)
+{
+    variable x(real(3));
+    range_pack<real> p;
+    p.end_expr = {true, x.node};
+    p.free_bound_nodes();
+    EXPECT_FALSE(p.end_expr.first);
+    p.free_bound_nodes();
+    EXPECT_EQ(x.node->evaluate(), 3);
+}
+
+TEST(StringNodes, OnlyStringValuedKindsAreStringNodes)
+{
+    EXPECT_FALSE(is_string_node<real>(nullptr));
+    struct kind_node final : node {
+        explicit kind_node(node_kind k) : kind(k) {}
+        real evaluate() override { return real(0); }
+        node_kind node_type() const override { return kind; }
+        node_kind kind;
+    };
+    const node_kind strings[] = {nk_stringvar, nk_string_literal, nk_string_range, nk_const_string_range,
+                                 nk_generic_string_range, nk_string_concat, nk_str_vararg, nk_string_function,
+                                 nk_conditional_string, nk_string_assignment};
+    const node_kind others[] = {nk_stringvar_size, nk_swap_string, nk_string_size, nk_lt, nk_like, nk_inranges,
+                                nk_variable, nk_literal};
+    for (node_kind k : strings) {
+        kind_node n(k);
+        EXPECT_TRUE(is_string_node<real>(&n)) << k;
+    }
+    for (node_kind k : others) {
+        kind_node n(k);
+        EXPECT_FALSE(is_string_node<real>(&n)) << k;
+    }
+}
+
+} // namespace
+} // namespace ormeca::details::testing
