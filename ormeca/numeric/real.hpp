@@ -40,11 +40,20 @@ inline real quiet_nan()
     return r;
 }
 
+// A value of the given precision whose contents the caller sets next; it
+// skips the zeroing a constructed value gets.
+inline real result_at(mpfr_prec_t precision)
+{
+    mpfr_t r;
+    mpfr_init2(r, precision);
+    return real(r, true);
+}
+
 // One MPFR function of one value, at that value's precision.
 template <int (*F)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)>
 inline real at_own_precision(const real& x)
 {
-    real r(0, precision_of(x));
+    real r = result_at(precision_of(x));
     F(r.mpfr_ptr(), x.mpfr_srcptr(), rounding());
     return r;
 }
@@ -53,7 +62,7 @@ inline real at_own_precision(const real& x)
 template <int (*F)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t)>
 inline real at_larger_precision(const real& x, const real& y)
 {
-    real r(0, larger_precision(x, y));
+    real r = result_at(larger_precision(x, y));
     F(r.mpfr_ptr(), x.mpfr_srcptr(), y.mpfr_srcptr(), rounding());
     return r;
 }

@@ -1,0 +1,96 @@
+// Evaluation speed of a hand-built tree against the same loop written
+// directly on mpfr_t, at 1024 bits: s = sum of 1/(i*i) for i = 1 .. 200000.
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "ormeca/nodes/assignment_nodes.hpp"
+#include "ormeca/nodes/leaf_nodes.hpp"
+#include "ormeca/nodes/loop_nodes.hpp"
+#include "ormeca/nodes/operator_nodes.hpp"
+#include "ormeca/numeric/binary_operators.hpp"
+#include "ormeca/numeric/value_pool.hpp"
+
+namespace {
+
+using namespace ormeca::details;
+using real = numeric::real;
+using node = expression_node<real>;
+
+constexpr unsigned long terms = 200000;
+
+node* lit(unsigned long v) { return create_node<literal_node<real>>(real(v)); }
+
+void tree_loop(benchmark::State& state)
+{
+    real s, i;
+    variable_node<real> s_node(s), i_node(i);
+    // for (i := 1; i <= terms; i += 1) s += 1 / (i * i)
+    node* root = create_node<for_loop_node<real>>(
+        create_node<assignment_node<real>>(op_assign, &i_node, lit(1)),
+        create_node<binary_node<real>>(op_lte, &i_node, lit(terms)),
+        create_node<assignment_op_node<real, add_op<real>>>(op_addass, &i_node, lit(1)),
+        create_node<assignment_op_node<real, add_op<real>>>(
+            op_addass, &s_node,
+            create_node<binary_node<real>>(op_div, lit(1), create_node<binary_node<real>>(op_mul, &i_node, &i_node))));
+    for (auto _ : state) {
+        s = 0;
+        benchmark::DoNotOptimize(root->evaluate());
+    }
+    state.counters["sum"] = s.toDouble();
+    release_node(root);
+}
+
+void mpfr_loop(benchmark::State& state)
+{
+    mpfr_t s, i, t;
+    const mpfr_prec_t p = mpfr_get_default_prec();
+    mpfr_inits2(p, s, i, t, static_cast<mpfr_ptr>(nullptr));
+    for (auto _ : state) {
+        mpfr_set_ui(s, 0, MPFR_RNDN);
+        for (mpfr_set_ui(i, 1, MPFR_RNDN); mpfr_cmp_ui(i, terms) <= 0; mpfr_add_ui(i, i, 1, MPFR_RNDN)) {
+            mpfr_mul(t, i, i, MPFR_RNDN);
+            mpfr_ui_div(t, 1, t, MPFR_RNDN);
+            mpfr_add(s, s, t, MPFR_RNDN);
+        }
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["sum"] = mpfr_get_d(s, MPFR_RNDN);
+    mpfr_clears(s, i, t, static_cast<mpfr_ptr>(nullptr));
+}
+
+BENCHMARK(tree_loop)->Unit(benchmark::kMillisecond);
+BENCHMARK(mpfr_loop)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration of every run, so the ratio can be printed.
+class ratio_reporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    mpfr::mpreal::set_default_prec(1024);
+    // As the calculator runs.
+    numeric::use_value_pool();
+    benchmark::Initialize(&argc, argv);
+    ratio_reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto tree = reporter.seconds.find("tree_loop");
+    const auto direct = reporter.seconds.find("mpfr_loop");
+    if (tree != reporter.seconds.end() && direct != reporter.seconds.end() && direct->second > 0)
+        std::printf("tree / mpfr time ratio: %.3f\n", tree->second / direct->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,40 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ormeca/numeric/real.hpp"
+#include "ormeca/numeric/value_pool.hpp"
+
+namespace ormeca::details::numeric {
+namespace {
+
+// Values made before the pool is installed are freed through it, and
+// recycled blocks serve later values of the same precision only.
+TEST(ValuePool, ValuesMadeBeforeAndAfterInstallingItStayIntact)
+{
+    std::vector<real> before;
+    for (int p : {53, 64, 100, 1024, 4096, 30000})
+        before.emplace_back(real(1, p) / real(3, p));
+    use_value_pool();
+    use_value_pool();
+
+    for (int round = 0; round < 3; ++round) {
+        std::vector<real> after;
+        for (int p : {53, 64, 100, 1024, 4096, 30000, 2, 8})
+            after.emplace_back(real(2, p) / real(3, p));
+        before.pop_back();
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            const mpfr_prec_t p = after[i].getPrecision();
+            EXPECT_EQ(after[i], real(2, p) / real(3, p));
+        }
+    }
+    for (const real& v : before)
+        EXPECT_EQ(v, real(1, v.getPrecision()) / real(3, v.getPrecision()));
+    real grown(1, 53);
+    grown.setPrecision(5000);
+    grown += real(1) / real(7);
+    EXPECT_EQ(grown.getPrecision(), 5000);
+}
+
+} // namespace
+} // namespace ormeca::details::numeric
