@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "ormeca/nodes/expression_node.hpp"
+#include "ormeca/nodes/functions/parameter_store.hpp"
+#include "ormeca/symbols/symbol_table.hpp"
+
+namespace ormeca {
+
+// The values the last return statement handed back.
+template <typename T>
+struct return_results {
+    bool available = false;
+    parameter_list values;
+};
+
+// Plain copies of the stores: their data still points into the return
+// node's argument storage.
+template <typename T>
+void assign_return_results(return_results<T>& results, const parameter_list& values)
+{
+    results.values = values;
+    results.available = true;
+}
+
+namespace details {
+
+enum local_data_kind : int {
+    ld_node = 1,    // an expression_node<T>*, deleted through its virtual destructor
+    ld_vector_holder = 2,
+    ld_value = 3,   // one T
+    ld_values = 4,  // an array of T made with new[]
+    ld_string = 5,  // a std::string
+};
+
+struct local_data_entry {
+    void* pointer = nullptr;
+    int kind = 0;
+    std::size_t size = 0;
+};
+
+// The shared body of a compiled expression: the tree and everything the
+// compile made for it.
+template <typename T>
+class expression_block {
+public:
+    explicit expression_block(expression_node<T>* root) : root(root) {}
+    ~expression_block();
+    expression_block(const expression_block&) = delete;
+    expression_block& operator=(const expression_block&) = delete;
+
+    // The table variables the tree reads; they outlive a clear of their table.
+    void retain_variable(variable_slot<T>* slot)
+    {
+        slot->acquire();
+        retained_variables.push_back(slot);
+    }
+
+    std::size_t ref_count = 1;
+    expression_node<T>* root;
+    std::vector<local_data_entry> local_data;
+    return_results<T>* results = nullptr;
+    bool return_flag = false;
+    bool* return_flag_pointer = &return_flag;
+    std::vector<variable_slot<T>*> retained_variables;
+};
+
+} // namespace details
+
+// A compiled expression: a handle on a shared body plus the symbol tables it
+// was compiled against, in lookup order. Copies share the body; the tree is
+// freed once, with the last copy.
+template <typename T>
+class expression {
+public:
+    expression();
+    expression(const expression& other);
+    expression& operator=(const expression& other);
+    ~expression();
+
+    // Appends the table unless the list holds it already.
+    void register_symbol_table(const symbol_table<T>& table);
+    const symbol_table_list<T>& symbol_tables() const { return tables_; }
+
+    // Replaces the body by a fresh one over node; a null node changes nothing.
+    void set_root_node(details::expression_node<T>* node);
+
+    T value() const { return block_->root->evaluate(); }
+    details::expression_node<T>* root() const { return block_ ? block_->root : nullptr; }
+    details::expression_block<T>* block() const { return block_; }
+
+    // The block's results, or one shared empty set when it has none.
+    const return_results<T>& results() const;
+    // Whether a return ran in the last evaluation; false when the expression
+    // has no return flag.
+    bool return_invoked() const { return block_ && block_->return_flag_pointer && *block_->return_flag_pointer; }
+
+private:
+    void release_block();
+
+    details::expression_block<T>* block_;
+    symbol_table_list<T> tables_;
+};
+
+} // namespace ormeca

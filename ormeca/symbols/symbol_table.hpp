@@ -1,0 +1,154 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ormeca/nodes/strings/stringvar_node.hpp"
+#include "ormeca/nodes/vectors/vector_storage.hpp"
+#include "ormeca/symbols/function_interfaces.hpp"
+#include "ormeca/symbols/name_rules.hpp"
+#include "ormeca/symbols/variable_slot.hpp"
+
+namespace ormeca {
+
+namespace details {
+
+// A name-keyed store: name (any case) -> {constant flag, entry}, with a count
+// of insertions.
+template <typename Entry>
+struct symbol_store {
+    using entry_type = std::pair<bool, Entry*>;
+    using map_type = std::map<std::string, entry_type, ilesscompare>;
+
+    const entry_type* find(const std::string& name) const
+    {
+        const auto it = map.find(name);
+        return it == map.end() ? nullptr : &it->second;
+    }
+    Entry* get(const std::string& name) const
+    {
+        const entry_type* e = find(name);
+        return e ? e->second : nullptr;
+    }
+    bool contains(const std::string& name) const { return map.find(name) != map.end(); }
+
+    // Inserts unless the name is there already; true either way.
+    bool add(const std::string& name, Entry* entry, bool constant)
+    {
+        if (map.emplace(name, entry_type(constant, entry)).second)
+            ++count;
+        return true;
+    }
+    void clear()
+    {
+        map.clear();
+        count = 0;
+    }
+
+    map_type map;
+    std::size_t count = 0;
+};
+
+template <typename T>
+struct symbol_table_data {
+    symbol_table_data();
+
+    symbol_store<variable_slot<T>> variables;
+    symbol_store<ifunction<T>> functions;
+    symbol_store<ivararg_function<T>> vararg_functions;
+    symbol_store<igeneric_function<T>> generic_functions;
+    symbol_store<igeneric_function<T>> string_functions;
+    symbol_store<igeneric_function<T>> overload_functions;
+    symbol_store<vector_holder<T>> vectors;
+    symbol_store<stringvar_node<T>> strings;
+    // Exact spelling: «if» is reserved, «IF» is not.
+    std::set<std::string> reserved_names;
+};
+
+enum table_mutability : int { tm_mutable = 1, tm_immutable = 2 };
+
+template <typename T>
+struct symbol_table_holder {
+    std::size_t ref_count = 1;
+    symbol_table_data<T>* data;
+    int mutability = tm_mutable;
+};
+
+} // namespace details
+
+// The named world an expression sees. A shared handle: copies share one
+// table, which lives until the last handle goes. Every name lookup ignores
+// case; function objects and vector elements stay their registrars'.
+template <typename T>
+class symbol_table {
+public:
+    using variable_list = std::deque<std::pair<std::string, T>>;
+
+    symbol_table();
+    symbol_table(const symbol_table& other);
+    symbol_table& operator=(const symbol_table& other);
+    ~symbol_table();
+
+    // Gives up this handle's share; the handle then holds no table.
+    void reset();
+
+    bool valid() const { return holder_ && holder_->data; }
+    int mutability() const { return holder_ ? holder_->mutability : details::tm_mutable; }
+    // Identifies the shared table, so two handles on one table can be told apart from two tables.
+    const void* identity() const { return holder_; }
+
+    bool is_valid_symbol_name(const std::string& name, bool check_reserved) const;
+    bool is_symbol_defined(const std::string& name, bool check_reserved) const;
+
+    bool define_constant(const std::string& name, const T& value);
+    bool define_variable(const std::string& name, const T& value);
+    bool define_vector(const std::string& name, T* data, std::size_t size);
+    bool register_function(const std::string& name, ifunction<T>* function);
+    bool register_generic_function(const std::string& name, igeneric_function<T>* function);
+
+    bool register_pi();
+    bool register_epsilon();
+    bool register_infinity();
+
+    // Deletes the variables, strings and vectors and empties the function
+    // store; the variadic and generic stores and the reserved set stay.
+    void clear_symbol_table();
+    // Drops every variable; trees that still use one keep it alive.
+    void clear_variables();
+
+    std::size_t collect_variable_values(variable_list& list) const;
+
+    void import_symbol_table(const symbol_table& source);
+    void import_variables(const symbol_table& source);
+    void import_vectors(const symbol_table& source);
+
+    // The stores, for the parser's lookups; null on an invalid table.
+    details::symbol_table_data<T>* data() const { return holder_ ? holder_->data : nullptr; }
+
+    details::variable_slot<T>* variable_slot(const std::string& name) const;
+    details::variable_node<T>* variable_node(const std::string& name) const;
+    bool is_constant(const std::string& name) const;
+
+private:
+    bool can_add(const std::string& name) const;
+    bool add_variable(const std::string& name, const T& value, bool constant);
+
+    details::symbol_table_holder<T>* holder_;
+};
+
+template <typename T>
+using symbol_table_list = std::vector<symbol_table<T>>;
+
+// Releases each handle of [first, last) and leaves it without a table.
+template <typename T>
+void release_symbol_tables(symbol_table<T>* first, symbol_table<T>* last);
+
+template <typename T>
+void destroy_symbol_table_list(symbol_table_list<T>& list);
+
+} // namespace ormeca
