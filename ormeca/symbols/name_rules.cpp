@@ -6,18 +6,6 @@
 
 namespace ormeca::details {
 
-int compare_names(const std::string& a, const std::string& b)
-{
-    const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto ca = static_cast<signed char>(std::tolower(static_cast<unsigned char>(a[i])));
-        const auto cb = static_cast<signed char>(std::tolower(static_cast<unsigned char>(b[i])));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 bool is_well_formed_name(const std::string& name)
 {
     if (name.empty() || !std::isalpha(static_cast<unsigned char>(name[0])))
@@ -38,7 +26,7 @@ bool in_table(const std::string (&table)[N], const std::string& name)
     if (name.empty())
         return false;
     for (const std::string& entry : table)
-        if (names_equal(entry, name))
+        if (iequal(entry, name))
             return true;
     return false;
 }

@@ -4,7 +4,6 @@
 
 namespace ormeca {
 
-using details::names_equal;
 
 namespace details {
 

@@ -23,7 +23,7 @@ namespace details {
 template <typename Entry>
 struct symbol_store {
     using entry_type = std::pair<bool, Entry*>;
-    using map_type = std::map<std::string, entry_type, ilesscompare>;
+    using map_type = std::map<std::string, entry_type, iless_compare>;
 
     const entry_type* find(const std::string& name) const
     {

@@ -1,8 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
-
-#include <mpfr.h>
 
 // The language's fixed vocabulary, built once before main by the program's
 // one static initialiser (build_vocabulary_tables) and read-only afterwards.

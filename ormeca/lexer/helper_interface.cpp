@@ -1,0 +1,163 @@
+#include "ormeca/lexer/helper_interface.hpp"
+
+#include <utility>
+#include <vector>
+
+namespace ormeca::details {
+
+int token_inserter::propose_insertion(const token&, token&) { return -1; }
+int token_inserter::propose_insertion(const token&, const token&, token&) { return -1; }
+int token_inserter::propose_insertion(const token&, const token&, const token&, token&) { return -1; }
+int token_inserter::propose_insertion(const token&, const token&, const token&, const token&, token&)
+{
+    return -1;
+}
+int token_inserter::propose_insertion(const token&, const token&, const token&, const token&, const token&,
+                                      token&)
+{
+    return -1;
+}
+
+int token_inserter::propose_at(const tokenizer& lexer, std::size_t i, token& out)
+{
+    switch (stride_) {
+    case 1: return propose_insertion(lexer[i], out);
+    case 2: return propose_insertion(lexer[i], lexer[i + 1], out);
+    case 3: return propose_insertion(lexer[i], lexer[i + 1], lexer[i + 2], out);
+    case 4: return propose_insertion(lexer[i], lexer[i + 1], lexer[i + 2], lexer[i + 3], out);
+    case 5: return propose_insertion(lexer[i], lexer[i + 1], lexer[i + 2], lexer[i + 3], lexer[i + 4], out);
+    default: return -1;
+    }
+}
+
+std::size_t token_inserter::run_pass(tokenizer& lexer)
+{
+    const std::size_t n = lexer.size(), w = stride_;
+    if (n == 0 || w == 0 || n < w)
+        return 0;
+    std::vector<std::pair<std::size_t, token>> insertions;
+    insertions.reserve(16);
+    for (std::size_t i = 0; i + w <= n; ++i) {
+        token out;
+        const int r = propose_at(lexer, i, out);
+        if (r >= 0 && static_cast<std::size_t>(r) <= w + 1)
+            insertions.emplace_back(i, std::move(out));
+    }
+    if (insertions.empty())
+        return 0;
+    // The new token always follows the first token of its window.
+    std::vector<token> old = lexer.take_tokens();
+    std::vector<token> rebuilt;
+    rebuilt.reserve(n + insertions.size());
+    auto next = insertions.begin();
+    for (std::size_t i = 0; i < n; ++i) {
+        rebuilt.push_back(std::move(old[i]));
+        if (next != insertions.end() && next->first == i)
+            rebuilt.push_back(std::move((next++)->second));
+    }
+    lexer.replace_tokens(std::move(rebuilt));
+    return insertions.size();
+}
+
+bool token_joiner::join_pair(const token&, const token&, token&) { return false; }
+bool token_joiner::join_triple(const token&, const token&, const token&, token&) { return false; }
+
+std::size_t token_joiner::run_pass(tokenizer& lexer)
+{
+    if (lexer.empty())
+        return 0;
+    if (stride_ == 2)
+        return join_pairs_pass(lexer);
+    if (stride_ == 3)
+        return join_triples_pass(lexer);
+    return 0;
+}
+
+std::size_t token_joiner::join_pairs_pass(tokenizer& lexer)
+{
+    const std::size_t n = lexer.size();
+    if (n < 2)
+        return 0;
+    std::vector<token> old = lexer.take_tokens();
+    std::vector<token> rebuilt;
+    rebuilt.reserve(n);
+    std::size_t joins = 0, i = 0;
+    while (i + 1 < n) {
+        token out;
+        if (join_pair(old[i], old[i + 1], out)) {
+            rebuilt.push_back(std::move(out));
+            ++joins;
+            i += 2;
+        } else {
+            rebuilt.push_back(std::move(old[i]));
+            ++i;
+        }
+    }
+    for (; i < n; ++i)
+        rebuilt.push_back(std::move(old[i]));
+    lexer.replace_tokens(std::move(rebuilt));
+    return joins;
+}
+
+std::size_t token_joiner::join_triples_pass(tokenizer& lexer)
+{
+    const std::size_t n = lexer.size();
+    std::vector<token> old = lexer.take_tokens();
+    std::vector<token> rebuilt;
+    rebuilt.reserve(n);
+    std::size_t joins = 0, i = 0;
+    while (i + 2 < n) {
+        token out;
+        if (join_triple(old[i], old[i + 1], old[i + 2], out)) {
+            rebuilt.push_back(std::move(out));
+            ++joins;
+            i += 3;
+        } else {
+            rebuilt.push_back(std::move(old[i]));
+            ++i;
+        }
+    }
+    for (; i < n; ++i)
+        rebuilt.push_back(std::move(old[i]));
+    lexer.replace_tokens(std::move(rebuilt));
+    return joins;
+}
+
+std::size_t token_modifier::run_pass(tokenizer& lexer)
+{
+    std::vector<token> tokens = lexer.take_tokens();
+    std::size_t changed = 0;
+    for (token& t : tokens)
+        if (modify_token(t))
+            ++changed;
+    lexer.replace_tokens(std::move(tokens));
+    return changed;
+}
+
+bool token_scanner::scan_1(const token&) { return false; }
+bool token_scanner::scan_2(const token&, const token&) { return false; }
+bool token_scanner::scan_3(const token&, const token&, const token&) { return false; }
+bool token_scanner::scan_4(const token&, const token&, const token&, const token&) { return false; }
+
+std::size_t token_scanner::run_pass(tokenizer& lexer)
+{
+    const std::size_t n = lexer.size(), w = stride_;
+    if (w == 0 || n < w)
+        return 0;
+    if (w > 4)
+        return n - w + 1;
+    for (std::size_t i = 0; i + w <= n; ++i) {
+        bool ok = false;
+        switch (w) {
+        case 1: ok = scan_1(lexer[i]); break;
+        case 2: ok = scan_2(lexer[i], lexer[i + 1]); break;
+        case 3: ok = scan_3(lexer[i], lexer[i + 1], lexer[i + 2]); break;
+        default: ok = scan_4(lexer[i], lexer[i + 1], lexer[i + 2], lexer[i + 3]); break;
+        }
+        if (!ok)
+            return i;
+    }
+    return n - w + 1;
+}
+
+} // namespace ormeca::details
