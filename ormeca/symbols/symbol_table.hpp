@@ -99,6 +99,12 @@ public:
 
     bool valid() const { return holder_ && holder_->data; }
     int mutability() const { return holder_ ? holder_->mutability : details::tm_mutable; }
+    // An immutable table's variables can be read but not assigned to.
+    void set_mutability(int mode)
+    {
+        if (holder_)
+            holder_->mutability = mode;
+    }
     // Identifies the shared table, so two handles on one table can be told apart from two tables.
     const void* identity() const { return holder_; }
 

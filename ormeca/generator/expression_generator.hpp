@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "ormeca/nodes/expression_node.hpp"
+#include "ormeca/numeric/operator_code.hpp"
+#include "ormeca/symbols/expression.hpp"
+
+namespace ormeca {
+
+template <typename T>
+class parser;
+
+namespace details {
+
+template <typename T>
+class expression_generator;
+
+// The node factory: turns each construct the parser has finished into
+// evaluation nodes, picking the most specialised class for the operand kinds
+// and folding constant operands into literals. Operands come as the caller's
+// slots: a branch the generator frees or takes leaves its slot empty; when no
+// node comes back, what the slots still hold is the caller's to free.
+template <>
+class expression_generator<numeric::real> {
+public:
+    using T = numeric::real;
+    using node_ptr = expression_node<T>*;
+    using parser_type = parser<T>;
+
+    explicit expression_generator(parser_type& owner) : parser_(owner) {}
+    expression_generator(const expression_generator&) = delete;
+    expression_generator& operator=(const expression_generator&) = delete;
+
+    node_ptr synthesize_unary_operation(operator_code operation, node_ptr (&branch)[1]);
+    node_ptr synthesize_binary_operation(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_ternary_operation(operator_code operation, node_ptr (&branch)[3]);
+    node_ptr synthesize_binary_operation_pair(operator_code operation, node_ptr& branch0, node_ptr& branch1);
+    // Built-in variadic operations and statement sequences (codes 90, 91).
+    node_ptr synthesize_vararg_operation(operator_code operation, std::vector<node_ptr>& arguments);
+
+private:
+    // Pairing checks of the binary dispatch.
+    bool is_invalid_string_operation(operator_code operation, node_ptr (&branch)[2]);
+    bool is_invalid_assignment_pair(operator_code operation, node_ptr (&branch)[2]);
+
+    node_ptr synthesize_assignment(operator_code operation, node_ptr (&branch)[2]);
+    bool check_immutable_target(node_ptr target);
+    const void* assignment_target_address(node_ptr target);
+    void lodge_assignment(int target_kind, node_ptr target);
+
+    // Operators whose nodes come with later features: they record their
+    // refusal so that the compile fails with an error, never a wrong value.
+    node_ptr refuse_operation(operator_code operation);
+
+    // The generic operator node over N branches, folded into a literal when
+    // every branch is a constant.
+    template <typename Node, std::size_t N>
+    node_ptr synthesize_expression(operator_code operation, node_ptr (&branch)[N]);
+
+    node_ptr fold_constant_vararg(operator_code operation, std::vector<node_ptr>& arguments);
+    node_ptr synthesize_vararg_varnode(operator_code operation, std::vector<node_ptr>& arguments);
+    node_ptr synthesize_vararg_node(operator_code operation, std::vector<node_ptr>& arguments);
+
+    void record_error(int mode, const std::string& diagnostic, const std::string& site);
+    void record_at_operator(const std::string& diagnostic, const std::string& site);
+
+    parser_type& parser_;
+};
+
+bool is_constant_node(const expression_node<numeric::real>* node);
+
+} // namespace details
+} // namespace ormeca

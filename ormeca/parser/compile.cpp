@@ -1,0 +1,218 @@
+#include "ormeca/parser/parser.hpp"
+
+namespace ormeca {
+
+using namespace details;
+using real = numeric::real;
+
+namespace {
+
+const token& no_token_of_kind(token_kind kind)
+{
+    static const token tokens[] = {{token_kind::none, std::string(), no_position},
+                                   {token_kind::error, std::string(), no_position}};
+    return tokens[kind == token_kind::error ? 1 : 0];
+}
+
+} // namespace
+
+void parser<real>::reset_for_compile()
+{
+    inside_return_statement = inside_break_statement = inside_assert_statement = false;
+    return_present = side_effect_present = false;
+    scope_depth = stack_depth = loop_depth = 0;
+    errors_.clear();
+    break_continue_stack.clear();
+    synthesis_error.clear();
+    immutable_ranges.clear();
+    state_stack.clear();
+    assert_id_set.clear();
+    scopes.clear_scope_elements();
+    resolved_variables_.clear();
+    reset_return_state();
+}
+
+void parser<real>::reset_return_state()
+{
+    delete pending_return_results;
+    pending_return_results = nullptr;
+    return_present = false;
+}
+
+bool parser<real>::check_compile_halt()
+{
+    if (!compilation_check)
+        return false;
+    std::string details_text;
+    if (compilation_check->continue_compilation(details_text))
+        return false;
+    std::string diagnostic = "ERR010 - Internal compilation check failed.";
+    if (!details_text.empty())
+        diagnostic += " Details: " + details_text;
+    record_error(em_parser, no_token_of_kind(token_kind::none), diagnostic, ORMECA_SITE);
+    return true;
+}
+
+bool parser<real>::compile(const std::string& text, expression<T>& expr)
+{
+    reset_for_compile();
+    if (text.empty()) {
+        record_error(em_syntax, no_token_of_kind(token_kind::error), "ERR001 - Empty expression!", ORMECA_SITE);
+        return false;
+    }
+    if (!load_text(text)) {
+        report_lexer_errors();
+        return false;
+    }
+    if (lexer().empty()) {
+        record_error(em_syntax, no_token_of_kind(token_kind::error), "ERR002 - Empty expression!", ORMECA_SITE);
+        return false;
+    }
+    if (check_compile_halt() || !run_token_passes() || check_compile_halt())
+        return false;
+
+    symbol_tables = expr.symbol_tables();
+    usage.clear_symbol_usage();
+    rewind();
+    advance_token();
+
+    node_ptr node = parse_statement_list();
+    if (node && is_current(token_kind::end)) {
+        // Without a return statement the expression has no return flag.
+        expr.set_root_node(node);
+        expr.block()->return_flag_pointer = nullptr;
+        register_local_data(expr);
+        retain_table_variables(expr);
+        if (pending_return_results) {
+            expr.block()->results = pending_return_results;
+            pending_return_results = nullptr;
+        }
+        return true;
+    }
+
+    if (errors_.empty())
+        record_error(em_syntax, current_token(), "ERR003 - Invalid expression encountered", ORMECA_SITE);
+    release_node(node);
+    usage.clear_symbol_usage();
+    scopes.clear_scope_elements();
+    resolved_variables_.clear();
+    reset_return_state();
+    return false;
+}
+
+void parser<real>::report_lexer_errors()
+{
+    for (const token& t : lexer().tokens())
+        if (is_error_kind(t.kind))
+            record_error(em_lexer, t, std::string("ERR004 - ") + error_kind_text(t.kind) + ": " + t.text,
+                         ORMECA_SITE);
+}
+
+void parser<real>::register_local_data(expression<T>& expr)
+{
+    auto& local = expr.block()->local_data;
+    for (auto& e : scopes.elements()) {
+        switch (e.kind) {
+        case sek_constant:
+        case sek_variable:
+        case sek_vector_element:
+            if (e.var_node)
+                local.push_back({e.var_node, ld_node, 0});
+            if (e.data)
+                local.push_back({e.data, ld_value, 1});
+            break;
+        case sek_vector:
+            if (e.vec_holder)
+                local.push_back({e.vec_holder, ld_vector_holder, 0});
+            if (e.data)
+                local.push_back({e.data, ld_values, e.size});
+            break;
+        case sek_string:
+            if (e.str_node)
+                local.push_back({e.str_node, ld_node, 0});
+            if (e.data)
+                local.push_back({e.data, ld_string, e.size});
+            break;
+        default:
+            break;
+        }
+        e.ref_count = 0;
+        e.active = false;
+        e.data = nullptr;
+        e.var_node = nullptr;
+        e.vec_holder = nullptr;
+        e.str_node = nullptr;
+    }
+}
+
+void parser<real>::retain_table_variables(expression<T>& expr)
+{
+    for (variable_slot<T>* slot : resolved_variables_)
+        expr.block()->retain_variable(slot);
+    resolved_variables_.clear();
+}
+
+} // namespace ormeca
+
+namespace ormeca {
+
+using namespace details;
+using real = numeric::real;
+
+namespace {
+
+// Runs one helper list; the first helper that does not pass stops it.
+helper_interface* run_helper_list(const std::vector<helper_interface*>& helpers, tokenizer& lexer)
+{
+    for (helper_interface* h : helpers) {
+        h->clear_state();
+        h->run_pass(lexer);
+        if (!h->passed())
+            return h;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool parser<real>::run_token_passes()
+{
+    // A failing rewriter records nothing: the checks that follow see its work.
+    if (settings.commutative_check_enabled)
+        failed_inserter_ = run_helper_list(inserters_, lexer());
+    if (settings.joiner_enabled)
+        failed_joiner_ = run_helper_list(joiners_, lexer());
+    if (settings.replacer_enabled)
+        failed_modifier_ = run_helper_list(modifiers_, lexer());
+    if (!settings.numeric_check_enabled && !settings.bracket_check_enabled && !settings.sequence_check_enabled)
+        return true;
+    failed_scanner_ = run_helper_list(scanners_, lexer());
+    if (!failed_scanner_)
+        return true;
+
+    if (failed_scanner_ == &bracket_checker_) {
+        const token& t = bracket_checker_.error_token();
+        record_error(em_token, t, "ERR005 - Mismatched brackets: '" + t.text + "'", ORMECA_SITE);
+    } else if (failed_scanner_ == &numeric_checker_) {
+        for (std::size_t index : numeric_checker_.error_list()) {
+            const token& t = lexer()[index];
+            record_error(em_token, t, "ERR006 - Invalid numeric token: '" + t.text + "'", ORMECA_SITE);
+        }
+        numeric_checker_.clear_errors();
+    } else if (failed_scanner_ == &sequence_validator_) {
+        for (const token_pair& p : sequence_validator_.error_list())
+            record_error(em_token, p.first,
+                         "ERR007 - Invalid token sequence: '" + p.first.text + "' and '" + p.second.text + "'",
+                         ORMECA_SITE);
+        sequence_validator_.clear_errors();
+    } else if (failed_scanner_ == &sequence_validator3_) {
+        for (const token_pair& p : sequence_validator3_.error_list())
+            record_error(em_token, p.first,
+                         "ERR008 - Invalid token sequence: '" + p.first.text + "' and '" + p.second.text + "'",
+                         ORMECA_SITE);
+        sequence_validator3_.clear_errors();
+    }
+    return false;
+}
+
+} // namespace ormeca

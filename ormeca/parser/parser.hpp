@@ -1,0 +1,232 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ormeca/generator/expression_generator.hpp"
+#include "ormeca/lexer/helpers.hpp"
+#include "ormeca/lexer/tokenizer.hpp"
+#include "ormeca/nodes/assert_node.hpp"
+#include "ormeca/nodes/loop_control.hpp"
+#include "ormeca/parser/parse_error.hpp"
+#include "ormeca/parser/parser_settings.hpp"
+#include "ormeca/parser/scope_manager.hpp"
+#include "ormeca/parser/symbol_usage.hpp"
+#include "ormeca/symbols/expression.hpp"
+#include "ormeca/symbols/symbol_table.hpp"
+
+namespace ormeca {
+
+template <typename T>
+class parser;
+
+// Lets the parser's owner stop a compile between its stages.
+class compilation_check_hook {
+public:
+    virtual ~compilation_check_hook() = default;
+    virtual bool continue_compilation(std::string& diagnostic) = 0;
+};
+
+// The compiler: turns expression text into a node tree installed in an
+// expression. Built once, then compiles any number of texts, one at a time;
+// compile never throws for bad input, it records errors.
+template <>
+class parser<details::numeric::real> : public details::token_cursor {
+public:
+    using T = details::numeric::real;
+    using node_ptr = details::expression_node<T>*;
+    using generator_type = details::expression_generator<T>;
+    friend generator_type;
+
+    // Decides what an undefined symbol becomes when resolution is on.
+    class unknown_symbol_resolver {
+    public:
+        enum resolver_mode : int { default_mode = 0, extended_mode = 1 };
+        enum symbol_kind : int { unknown_kind = 0, variable_kind = 1, constant_kind = 2 };
+
+        explicit unknown_symbol_resolver(int m = default_mode) : mode(m) {}
+        virtual ~unknown_symbol_resolver() = default;
+        // Default mode: every unknown symbol is a variable of value 0.
+        virtual bool resolve_symbol(const std::string& name, int& kind, T& value, std::string& error_text);
+        virtual bool resolve_into_table(const std::string& name, symbol_table<T>& table, std::string& error_text);
+
+        int mode;
+    };
+
+    explicit parser(const parser_settings& settings = parser_settings());
+    ~parser();
+    parser(const parser&) = delete;
+    parser& operator=(const parser&) = delete;
+
+    bool compile(const std::string& text, expression<T>& expr);
+    std::size_t error_count() const { return errors_.size(); }
+    // Throws std::invalid_argument for an index not below error_count().
+    parse_error_entry get_error(const std::size_t& index) const;
+
+    // Read and written by the owner between compiles.
+    parser_settings settings;
+    symbol_usage_collector usage;
+    bool unknown_symbol_resolution = false;
+    unknown_symbol_resolver* symbol_resolver = nullptr;
+    details::loop_check_hook* loop_check_hook = nullptr;
+    compilation_check_hook* compilation_check = nullptr;
+    details::assert_check_hook* assert_check_hook = nullptr;
+    // True from construction: generic-call arguments are checked against
+    // their parameter sequences.
+    bool parameter_type_check = true;
+
+    // The state a compile builds up, shared with the generator and the
+    // statement parsers.
+    struct precedence_state {
+        int left = 0;
+        int right = 0;
+        details::operator_code operation = details::op_none;
+        details::token token;
+    };
+    using range = std::pair<const void*, const void*>;
+
+    symbol_table_list<T> symbol_tables;
+    std::deque<bool> break_continue_stack;
+    bool inside_return_statement = false;
+    bool inside_break_statement = false;
+    bool inside_assert_statement = false;
+    bool return_present = false;
+    bool side_effect_present = false;
+    std::size_t scope_depth = 0;
+    std::size_t stack_depth = 0;
+    std::size_t loop_depth = 0;
+    return_results<T>* pending_return_results = nullptr;
+    std::string synthesis_error;
+    details::local_scope_manager<T> scopes{scope_depth};
+    std::vector<precedence_state> state_stack;
+    std::map<range, details::token> immutable_ranges;
+    std::set<std::string> assert_id_set;
+
+    void record_error(const parse_error_entry& e) { errors_.push_back(e); }
+    void record_error(int mode, const details::token& t, const std::string& diagnostic, const std::string& site)
+    {
+        errors_.push_back(details::make_error_entry(mode, t, diagnostic, site));
+    }
+    bool has_errors() const { return !errors_.empty(); }
+    precedence_state top_state_token() const;
+    void mark_side_effect() { side_effect_present = true; }
+    void set_synthesis_error(const std::string& text)
+    {
+        if (synthesis_error.empty())
+            synthesis_error = text;
+    }
+    void record_immutable_symbol(const details::token& t, const range& storage);
+    generator_type& generator() { return generator_; }
+
+    // Over the expression's tables, in registration order.
+    bool any_symbol_table_valid() const;
+    details::variable_slot<T>* variable_slot_in_tables(const std::string& name) const;
+    node_ptr variable_node_in_tables(const std::string& name) const;
+    bool is_constant_in_tables(const std::string& name) const;
+    bool find_variable_in_tables(const std::string& name) const;
+    bool find_vector_in_tables(const std::string& name) const;
+
+    // Frees every listed node that is not a shared leaf, unless disarmed.
+    class branch_list_guard {
+    public:
+        explicit branch_list_guard(std::vector<node_ptr>& list) : list_(list) {}
+        ~branch_list_guard();
+        branch_list_guard(const branch_list_guard&) = delete;
+        branch_list_guard& operator=(const branch_list_guard&) = delete;
+        void disarm() { active_ = false; }
+
+    private:
+        bool active_ = true;
+        std::vector<node_ptr>& list_;
+    };
+
+    // Parses one statement list into a single root; used by compile and by
+    // the block parsers.
+    node_ptr simplify_sequence(std::vector<node_ptr>& statements, std::vector<bool>& side_effects,
+                               bool string_result_allowed);
+    node_ptr parse_by_precedence(int level);
+
+private:
+    class stack_depth_guard {
+    public:
+        explicit stack_depth_guard(parser& p);
+        ~stack_depth_guard() { --parser_.stack_depth; }
+        stack_depth_guard(const stack_depth_guard&) = delete;
+        stack_depth_guard& operator=(const stack_depth_guard&) = delete;
+        bool exceeded() const { return exceeded_; }
+
+    private:
+        parser& parser_;
+        bool exceeded_ = false;
+    };
+
+    // Compile stages.
+    void reset_for_compile();
+    bool check_compile_halt();
+    void report_lexer_errors();
+    bool run_token_passes();
+    void setup_token_helpers();
+    void load_base_operations();
+    void reset_return_state();
+    void register_local_data(expression<T>& expr);
+    // The table variables this compile resolved: the expression keeps them
+    // alive, so a later clear of the table cannot pull them from under it.
+    void retain_table_variables(expression<T>& expr);
+    node_ptr parse_statement_list();
+
+    // Operands.
+    node_ptr parse_operand(int level);
+    bool check_after_bracket_group(details::token_kind bracket, node_ptr& node);
+    void index_bracketed_vector(node_ptr& node);
+    bool simplify_negated_variable(node_ptr& node);
+    node_ptr apply_string_ranges(node_ptr node);
+
+    // Symbols.
+    node_ptr parse_symbol_operand();
+    node_ptr parse_table_symbol();
+    bool check_variable_bracket(const std::string& name);
+    node_ptr literal_copy(const T& value);
+    node_ptr resolve_unknown_symbol(const std::string& name);
+
+    // A construct whose parser comes with a later feature: the pending node
+    // is freed and the compile fails with an error naming the current token.
+    node_ptr refuse_construct(node_ptr pending = nullptr);
+
+public:
+    // Helpers of the statement and call parsers.
+    bool token_starts_loop(int advance);
+    bool is_current(details::token_kind kind) const { return current_token().kind == kind; }
+
+    // The built-in functions called by name: name -> (operator code, parameter count).
+    std::multimap<std::string, std::pair<int, int>, details::iless_compare> base_operation_map;
+    std::map<int, T (*)(const T&)> unary_operator_map;
+    std::map<int, T (*)(const T&, const T&)> binary_operator_map;
+    std::map<T (*)(const T&, const T&), int> inverse_operator_map;
+
+private:
+    std::deque<parse_error_entry> errors_;
+    std::set<details::variable_slot<T>*> resolved_variables_;
+    unknown_symbol_resolver default_resolver_;
+    generator_type generator_;
+
+    details::commutative_inserter inserter_;
+    details::operator_joiner joiner2_{2};
+    details::operator_joiner joiner3_{3};
+    details::symbol_replacer replacer_;
+    details::bracket_checker bracket_checker_;
+    details::numeric_checker numeric_checker_;
+    details::sequence_validator sequence_validator_;
+    details::sequence_validator_3tokens sequence_validator3_;
+    std::vector<details::helper_interface*> scanners_, modifiers_, joiners_, inserters_;
+    details::helper_interface* failed_scanner_ = nullptr;
+    details::helper_interface* failed_modifier_ = nullptr;
+    details::helper_interface* failed_joiner_ = nullptr;
+    details::helper_interface* failed_inserter_ = nullptr;
+};
+
+} // namespace ormeca

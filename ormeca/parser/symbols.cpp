@@ -1,0 +1,229 @@
+#include "ormeca/parser/parser.hpp"
+
+#include <cctype>
+
+#include "ormeca/nodes/leaf_nodes.hpp"
+
+namespace ormeca {
+
+using namespace details;
+using real = numeric::real;
+
+namespace {
+
+bool is_vararg_word(const std::string& name)
+{
+    for (const char* word : {"sum", "mul", "avg", "min", "max", "mand", "mor", "~", "[*]"})
+        if (iequal(name, word))
+            return true;
+    return false;
+}
+
+// "$", "f" in either case, two decimal digits.
+bool is_special_function_name(const std::string& name)
+{
+    return name.size() == 4 && name[0] == '$' && (name[1] == 'f' || name[1] == 'F') &&
+           std::isdigit(static_cast<unsigned char>(name[2])) && std::isdigit(static_cast<unsigned char>(name[3]));
+}
+
+} // namespace
+
+parser<real>::node_ptr parser<real>::refuse_construct(node_ptr pending)
+{
+    release_node(pending);
+    if (errors_.empty())
+        record_error(em_syntax, current_token(),
+                     "ERR016 - General parsing error at token: '" + current_token().text + "'", ORMECA_SITE);
+    return nullptr;
+}
+
+parser<real>::node_ptr parser<real>::literal_copy(const T& value) { return create_node<literal_node<T>>(value); }
+
+parser<real>::node_ptr parser<real>::parse_symbol_operand()
+{
+    const std::string name = current_token().text;
+    const auto control_allowed = [&](const char* word) {
+        return iequal(name, word) &&
+               (settings.disabled_control_structures.empty() || !settings.disabled_control_structures.count(word));
+    };
+
+    // Built-in calls and statements arrive with their own parsers; until then
+    // each of them is refused with an error.
+    if (is_vararg_word(name) && !settings.disabled_functions.count(name))
+        return refuse_construct();
+    if (iequal(name, "not"))
+        return refuse_construct();
+    if (name.size() >= 3 && name.size() <= 9 && !settings.disabled_functions.count(name) &&
+        base_operation_map.count(name))
+        return refuse_construct();
+    for (const char* word : {"if", "while", "repeat", "for", "switch"})
+        if (control_allowed(word))
+            return refuse_construct();
+    if (is_special_function_name(name))
+        return refuse_construct();
+    if (iequal(name, "null")) {
+        advance_token();
+        return create_node<null_node<T>>();
+    }
+    for (const char* word : {"break", "continue", "var", "const", "swap"})
+        if (iequal(name, word))
+            return refuse_construct();
+    if (control_allowed("return") || iequal(name, "assert"))
+        return refuse_construct();
+
+    if (any_symbol_table_valid() || !scopes.empty())
+        return parse_table_symbol();
+    record_error(em_symbol, current_token(),
+                 "ERR233 - Unknown variable or function encountered. Symbol table(s) is either invalid or does not "
+                 "contain symbol: '" + name + "'",
+                 ORMECA_SITE);
+    return nullptr;
+}
+
+bool parser<real>::check_variable_bracket(const std::string& name)
+{
+    const token_kind next = peek_next_token().kind;
+    if (next != token_kind::open_paren && next != token_kind::open_square && next != token_kind::open_brace)
+        return true;
+    if (settings.commutative_check_enabled) {
+        // «x(y)» reads as «x*(y)».
+        insert_token_before_current(token_kind::star);
+        return true;
+    }
+    record_error(em_syntax, current_token(), "ERR222 - Invalid sequence of variable '" + name + "' and bracket",
+                 ORMECA_SITE);
+    return false;
+}
+
+parser<real>::node_ptr parser<real>::parse_table_symbol()
+{
+    const std::string name = current_token().text;
+
+    // Table variables; a name some table marks constant is a copy of its value.
+    if (variable_slot<T>* slot = variable_slot_in_tables(name)) {
+        node_ptr result = nullptr;
+        if (is_constant_in_tables(name)) {
+            result = literal_copy(slot->value());
+        } else {
+            result = slot->node();
+            resolved_variables_.insert(slot);
+            for (const auto& table : symbol_tables) {
+                if (table.valid() && table.variable_slot(name) == slot) {
+                    if (table.mutability() == tm_immutable) {
+                        const T& v = slot->value();
+                        record_immutable_symbol(current_token(), {&v, &v + 1});
+                    }
+                    break;
+                }
+            }
+        }
+        if (!check_variable_bracket(name)) {
+            release_node(result);
+            return nullptr;
+        }
+        usage.note_symbol(name, uk_variable);
+        advance_token();
+        return result;
+    }
+
+    // Local definitions of the text.
+    scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
+    if (local.active && iequal(local.name, name)) {
+        if (local.kind == sek_constant || local.kind == sek_variable) {
+            usage.note_symbol(name, uk_local_variable);
+            if (!check_variable_bracket(name))
+                return nullptr;
+            advance_token();
+            return local.kind == sek_variable ? local.var_node : literal_copy(local.var_node->evaluate());
+        }
+        if (local.kind == sek_vector || local.kind == sek_string)
+            return refuse_construct();
+    }
+
+    // Strings, registered functions and vectors come with their own parsers.
+    for (const auto& table : symbol_tables)
+        if (!name.empty() && table.valid() && table.data()->strings.contains(name))
+            return refuse_construct();
+    if (!symbol_tables.empty() && is_well_formed_name(name)) {
+        for (const auto& table : symbol_tables) {
+            if (!table.valid())
+                continue;
+            const auto& d = *table.data();
+            if (d.functions.get(name) || d.vararg_functions.get(name) || d.generic_functions.get(name) ||
+                d.string_functions.get(name) || d.overload_functions.get(name)) {
+                usage.note_symbol(name, uk_function);
+                return refuse_construct();
+            }
+        }
+    }
+    if (find_vector_in_tables(name)) {
+        usage.note_symbol(name, uk_vector);
+        return refuse_construct();
+    }
+
+    if (is_reserved_symbol(name) && !(settings.disabled_functions.count(name) && is_base_function_name(name))) {
+        record_error(em_syntax, current_token(), "ERR229 - Invalid use of reserved symbol '" + name + "'",
+                     ORMECA_SITE);
+        return nullptr;
+    }
+
+    if (unknown_symbol_resolution && symbol_resolver &&
+        !(settings.reserved_symbols_unresolvable && is_reserved_symbol(name)))
+        return resolve_unknown_symbol(name);
+
+    record_error(em_syntax, current_token(), "ERR232 - Undefined symbol: '" + name + "'", ORMECA_SITE);
+    return nullptr;
+}
+
+parser<real>::node_ptr parser<real>::resolve_unknown_symbol(const std::string& name)
+{
+    std::string error_text;
+    const auto with_reason = [&](const std::string& text) {
+        return error_text.empty() ? text : text + " - " + error_text;
+    };
+    symbol_table<T>& first = symbol_tables.front();
+
+    if (symbol_resolver->mode == unknown_symbol_resolver::extended_mode) {
+        if (symbol_resolver->resolve_into_table(name, first, error_text))
+            if (node_ptr node = parse_table_symbol())
+                return node;
+        record_error(em_symbol, current_token(), with_reason("ERR231 - Failed to resolve symbol: '" + name + "'"),
+                     ORMECA_SITE);
+        return nullptr;
+    }
+    if (symbol_resolver->mode != unknown_symbol_resolver::default_mode)
+        return nullptr;
+
+    T value(0);
+    int kind = unknown_symbol_resolver::unknown_kind;
+    bool defined = false;
+    if (symbol_resolver->resolve_symbol(name, kind, value, error_text)) {
+        if (kind == unknown_symbol_resolver::variable_kind)
+            defined = first.define_variable(name, value);
+        else if (kind == unknown_symbol_resolver::constant_kind)
+            defined = first.define_constant(name, value);
+    }
+    if (defined) {
+        if (variable_slot<T>* slot = variable_slot_in_tables(name)) {
+            node_ptr result = nullptr;
+            if (is_constant_in_tables(name)) {
+                result = literal_copy(slot->value());
+            } else {
+                result = slot->node();
+                resolved_variables_.insert(slot);
+            }
+            usage.note_symbol(name, uk_variable);
+            if (!check_variable_bracket(name)) {
+                release_node(result);
+                return nullptr;
+            }
+            advance_token();
+            return result;
+        }
+    }
+    record_error(em_symbol, current_token(), with_reason("ERR230 - Failed to create variable: '" + name + "'"),
+                 ORMECA_SITE);
+    return nullptr;
+}
+
+} // namespace ormeca

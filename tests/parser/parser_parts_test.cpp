@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "parser/parser_test_support.hpp"
+
+namespace ormeca::testing {
+namespace {
+
+TEST(ErrorLocation, LinesAndColumns)
+{
+    const struct { const char* text; std::size_t position; bool found; std::size_t line, column; const char* error_line; } cases[] = {
+        {"1 + 2 + x", 8, true, 0, 8, "1 + 2 + x"},
+        {"1 +\n2 + 3 +", 11, true, 1, 7, "2 + 3 +"},
+        {"a\nb\nc d", 4, true, 2, 0, "c d"},
+        {"a\r\nb x", 5, true, 1, 2, "b x"},
+        {"a\rb x\nz", 4, true, 0, 2, "b x"},
+        {"\nab", 2, true, 1, 1, "ab"},
+        {"abc", 4, false, 0, 0, ""},
+        {"", 0, false, 0, 0, ""},
+        {"abc", details::no_position, false, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        parse_error_entry e;
+        e.token.position = c.position;
+        EXPECT_EQ(e.locate_error_line(c.text), c.found) << c.text;
+        EXPECT_EQ(e.line_no, c.line) << c.text;
+        EXPECT_EQ(e.column_no, c.column) << c.text;
+        EXPECT_EQ(e.error_line, c.error_line) << c.text;
+    }
+}
+
+TEST(ErrorText, IntegersAsText)
+{
+    EXPECT_EQ(details::int_to_text(0), "0");
+    EXPECT_EQ(details::int_to_text(-45), "-45");
+    EXPECT_EQ(details::int_to_text(INT_MAX), "2147483647");
+    EXPECT_EQ(details::int_to_text(INT_MIN), "-2147483648");
+}
+
+TEST(UsageExport, LowerCasedSortedAndWithoutRepeats)
+{
+    symbol_usage_collector c;
+    c.collect_variables = true;
+    c.symbols = {{"Zeta", 1}, {"zeta", 1}, {"a_1", 1}, {"a1", 1}, {"a", 1}, {"a", 6}, {"zeta", 1}};
+    symbol_usage_collector::entry_list out;
+    EXPECT_EQ(c.export_symbols(out), 5u);
+    const symbol_usage_collector::entry_list expected = {{"a", 1}, {"a", 6}, {"a1", 1}, {"a_1", 1}, {"zeta", 1}};
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(c.export_symbols(out), 10u);
+
+    symbol_usage_collector off;
+    off.symbols = {{"x", 1}};
+    symbol_usage_collector::entry_list untouched = {{"keep", 1}};
+    EXPECT_EQ(off.export_symbols(untouched), 0u);
+    EXPECT_EQ(off.export_assignments(untouched), 0u);
+    EXPECT_EQ(untouched.size(), 1u);
+}
+
+TEST(UsageCollector, OnlyTheCollectedKindsAreNoted)
+{
+    symbol_usage_collector c;
+    c.note_symbol("f", uk_function);
+    c.collect_variables = true;
+    c.note_symbol("e", uk_vector_element);
+    c.note_symbol("v", uk_local_vector);
+    c.note_assignment_target("x", uk_variable);
+    c.collect_assignments = true;
+    c.note_assignment_target("e", uk_vector_element);
+    c.note_assignment_target("s", uk_string);
+    EXPECT_EQ(c.symbols, (symbol_usage_collector::entry_list{{"v", uk_local_vector}}));
+    EXPECT_EQ(c.assignments, (symbol_usage_collector::entry_list{{"s", uk_string}}));
+}
+
+TEST(ScopeManager, VisibilityAndClashes)
+{
+    std::size_t depth = 1;
+    details::local_scope_manager<real> scopes(depth);
+    details::scope_element<real> x;
+    x.name = "x";
+    x.depth = 1;
+    x.kind = details::sek_variable;
+    x.active = true;
+    x.ref_count = 1;
+    x.data = new real(3);
+    x.var_node = new details::variable_node<real>(*static_cast<real*>(x.data));
+    ASSERT_TRUE(scopes.add_scope_element(x));
+
+    details::scope_element<real> upper = x;
+    upper.name = "X";
+    upper.data = nullptr;
+    upper.var_node = nullptr;
+    EXPECT_FALSE(scopes.add_scope_element(upper));
+    EXPECT_FALSE(scopes.local_name_clashes("X"));
+    EXPECT_TRUE(scopes.local_name_clashes("x"));
+
+    scopes.deactivate_scope();
+    --depth;
+    EXPECT_EQ(scopes.find_scope_element("x").name, "???"); // deeper than the current block
+    ++depth;
+    EXPECT_EQ(scopes.find_scope_element("X").name, "x");
+    EXPECT_EQ(scopes.find_active_scope_element("x").name, "???");
+
+    details::scope_element<real> released;
+    scopes.release_scope_element(released); // kind 0: untouched
+    EXPECT_EQ(released.kind, details::sek_released);
+    scopes.release_scope_element(scopes.elements().front());
+    scopes.release_scope_element(scopes.elements().front());
+    EXPECT_EQ(scopes.elements().front().name, "???");
+}
+
+TEST(ParserSettings, DisabledOperatorQueries)
+{
+    parser_settings s;
+    EXPECT_FALSE(s.arithmetic_operator_disabled(details::op_add));
+    s.disabled_arithmetic_operators.insert("+");
+    EXPECT_TRUE(s.arithmetic_operator_disabled(details::op_add));
+    EXPECT_FALSE(s.assignment_operator_disabled(details::op_addass));
+    EXPECT_FALSE(s.inequality_operator_disabled(details::op_add));
+    s.disabled_inequality_operators.insert("<>");
+    EXPECT_FALSE(s.inequality_operator_disabled(details::op_ne));
+    EXPECT_TRUE(s.inequality_operator_disabled(details::op_nequal));
+}
+
+TEST(ParserTables, BuiltInsAndOperatorMaps)
+{
+    parser<real> p;
+    for (const char* name : {"abs", "ABS", "Abs"}) {
+        const auto it = p.base_operation_map.find(name);
+        ASSERT_NE(it, p.base_operation_map.end()) << name;
+        EXPECT_EQ(it->second, std::make_pair(static_cast<int>(details::op_abs), 1));
+    }
+    EXPECT_EQ(p.base_operation_map.size(), 52u);
+    EXPECT_EQ(p.unary_operator_map.size(), 40u);
+    EXPECT_EQ(p.unary_operator_map.count(details::op_atan), 1u);
+    EXPECT_EQ(p.unary_operator_map.count(details::op_logn), 0u);
+    EXPECT_EQ(p.binary_operator_map.count(details::op_equal), 0u);
+    for (const auto& entry : p.binary_operator_map)
+        EXPECT_EQ(p.inverse_operator_map.at(entry.second), entry.first);
+}
+
+} // namespace
+} // namespace ormeca::testing
