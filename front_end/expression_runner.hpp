@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "front_end/repl_context.hpp"
+#include "ormeca/symbols/expression.hpp"
+
+namespace ormeca::calc {
+
+// Removes blanks, '\n', '\r', '\t', '\b', '\v' and '\f' from both ends.
+std::string& trim_whitespace(std::string& text);
+
+// The decimal text of a value at its own precision; empty when MPFR fails.
+std::string value_text(const real& value);
+
+// Without the cache, table A holds only pi, epsilon, inf and e afterwards.
+void reset_variables(repl_context& context);
+
+// Compiles and evaluates one expression text (trimmed in place) and prints
+// its value, timings and dumps, or the error table.
+void run_expression(repl_context& context, std::string& text);
+
+void print_return_results(const return_results<real>& results);
+
+} // namespace ormeca::calc

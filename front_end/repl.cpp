@@ -1,0 +1,72 @@
+#include <cstdio>
+#include <iostream>
+
+#include "front_end/directives.hpp"
+#include "front_end/expression_runner.hpp"
+#include "front_end/repl_context.hpp"
+#include "front_end/script_files.hpp"
+
+namespace ormeca::calc {
+
+repl_context::repl_context() : parser(parser_settings()), compositor(function_symbol_table)
+{
+    variable_symbol_table.clear_symbol_table();
+    function_symbol_table.clear_symbol_table();
+
+    if (variable_symbol_table.register_pi() && variable_symbol_table.register_epsilon())
+        variable_symbol_table.register_infinity();
+
+    // User functions see the variables, constants and functions of table A.
+    compositor.add_auxiliary_symbol_table(variable_symbol_table);
+
+    arithmetic_operator_ids = {{"+", 1}, {"-", 2}, {"*", 3}, {"/", 4}, {"%", 5}, {"^", 6}};
+    assignment_operator_ids = {{":=", 1}, {"+=", 2}, {"-=", 3}, {"*=", 4}, {"/=", 5}, {"%=", 6}};
+    inequality_operator_ids = {{"<", 1}, {"<=", 2}, {"==", 3}, {"=", 4}, {"!=", 5}, {"<>", 6}, {">=", 7}, {">", 8}};
+
+    clear_functions();
+}
+
+repl_context::~repl_context()
+{
+    clear_functions();
+}
+
+void repl_context::clear_functions()
+{
+    function_definitions.clear();
+    function_symbol_table.clear_symbol_table();
+}
+
+bool prompt_and_read_line(std::string& line)
+{
+    std::cout << ">> ";
+    std::cout.flush();
+    std::fflush(stdout);
+    return static_cast<bool>(std::getline(std::cin, line));
+}
+
+void run_repl(int argc, char* argv[])
+{
+    repl_context context;
+    if (argc >= 2) {
+        for (int i = 1; i < argc; ++i)
+            run_file(context, argv[i]);
+        return;
+    }
+    std::string line;
+    // The end of standard input ends the loop like "exit".
+    while (prompt_and_read_line(line)) {
+        if (line.empty())
+            continue;
+        if (line == "exit" || line == "quit")
+            break;
+        if (line[0] == '$')
+            process_directive(context, line);
+        else {
+            std::string text = line;
+            run_expression(context, text);
+        }
+    }
+}
+
+} // namespace ormeca::calc

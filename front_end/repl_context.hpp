@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ormeca/compositor/function_compositor.hpp"
+#include "ormeca/numeric/real.hpp"
+#include "ormeca/parser/parser.hpp"
+#include "ormeca/symbols/symbol_table.hpp"
+
+namespace ormeca::calc {
+
+using real = details::numeric::real;
+using parser_type = parser<real>;
+using table_type = symbol_table<real>;
+using compositor_type = function_compositor<real>;
+
+// The front end's record of one user function.
+struct function_definition {
+    std::string name;
+    std::string body; // from '{' to the matching '}', both included
+    std::vector<std::string> parameters;
+};
+
+// Everything the program needs while it runs; one lives for the whole run.
+// Member order is construction order: the tables come before the parser and
+// the compositor that hold references to them.
+class repl_context {
+public:
+    repl_context();
+    ~repl_context();
+    repl_context(const repl_context&) = delete;
+    repl_context& operator=(const repl_context&) = delete;
+
+    // Drops every user function: the records and table B's entries.
+    void clear_functions();
+
+    bool enable_cache = false;
+    bool enable_symbol_dump = false;
+    bool enable_assignment_dump = false;
+    bool enable_timer = false;
+    bool enable_compile_timer = false;
+    bool enable_usr = false;
+    bool disable_local_vardef = false;
+    std::int64_t batch_run_count = 0;
+
+    table_type variable_symbol_table;
+    table_type function_symbol_table;
+    parser_type parser;
+    // Mode 0: an unknown symbol becomes a variable of value 0 in table A.
+    parser_type::unknown_symbol_resolver default_resolver;
+    compositor_type compositor;
+
+    std::vector<function_definition> function_definitions;
+    std::map<std::string, int> arithmetic_operator_ids;
+    std::map<std::string, int> assignment_operator_ids;
+    std::map<std::string, int> inequality_operator_ids;
+};
+
+// The entry of the program after main has set the precision.
+void run_repl(int argc, char* argv[]);
+
+// Writes the prompt and reads one line without its '\n'; false at the end
+// of standard input.
+bool prompt_and_read_line(std::string& line);
+
+} // namespace ormeca::calc

@@ -1,0 +1,425 @@
+#!/usr/bin/python3
+"""Regenerates the session files of this directory.
+
+Each .in holds the typed lines and each .out the output the calculator must
+print for them, written from the output formats and from values computed
+here (value_oracle.py), never from a run of the calculator. Not run by
+CTest; rerun it after editing a session below and review the diff.
+"""
+import os
+import sys
+from fractions import Fraction
+
+sys.dont_write_bytecode = True
+from value_oracle import text as vt, pi_text, sqrt2_text
+
+ROOT = os.path.dirname(os.path.abspath(__file__))
+SES = os.path.join(ROOT, "sessions")
+DATA = os.path.join(ROOT, "data")
+UNSAN = os.path.join(ROOT, "unsanitized")
+for d in (SES, DATA, UNSAN):
+    os.makedirs(d, exist_ok=True)
+
+P = ">> "
+THIRD = vt(Fraction(1, 3), 1024)
+PI = pi_text()
+EPS = vt(Fraction(1, 10 ** 20), 1024)
+E1024 = vt(Fraction(2.718281828459045), 1024)
+E53 = vt(Fraction(2.718281828459045), 53)
+assert THIRD == "0." + "3" * 308 + "43"
+assert E1024 == "2.718281828459045090795598298427648842334747314453125"
+
+def result(v):
+    return "\nresult: %s\n" % v
+
+def invalid(line):
+    return "\nERROR - Invalid directive: %s\n" % line
+
+SYN, TOK, LEX, PAR, SYM = "Syntax Error", "Token Error", "Lexer Error", "Parser Error", "Symbol Error"
+
+def table(text, errors):
+    """errors: list of (diagnostic, position or None, type text)."""
+    sep = "\n" if "\n" in text else " "
+    shown = "....." if len(text) >= 200 else text
+    out = "Error: %s\tExpression:%s%s\n" % (errors[0][0], sep, shown)
+    for i, (diag, pos, kind) in enumerate(errors):
+        out += "Err No.: %02d  Pos: %02d  Type: [%14s] Msg: %s\n" % (i, -1 if pos is None else pos, kind, diag)
+        if i == 0 and pos is not None and text and pos <= len(text):
+            # "\r" also starts a line; only "\n" ends one and counts.
+            start = max(text.rfind("\n", 0, pos), text.rfind("\r", 0, pos)) + 1
+            end = text.find("\n", pos + 1)
+            if end < 0:
+                end = len(text)
+            out += "Error (line: %d column: %d)\n" % (text[:end].count("\n"), pos - start)
+            out += "%s \n" % text[start:end]
+            out += "%s^\n" % ("~" * (pos - start))
+    return out
+
+def undefined(text, name, pos):
+    return table(text, [("ERR232 - Undefined symbol: '%s'" % name, pos, SYN)])
+
+COMPILE = "\nCompile time: ?\n"
+TOTAL = "\nTotal time: ?\n"
+
+def runs(n):
+    return "\nRuns: %4d ?\n" % n
+
+def session(name, steps, eof=True, directory=SES, args=None, newline_at_end=True, prompt=True):
+    """steps: (line, output after the prompt that reads it). eof: input runs out."""
+    lines = [s[0] for s in steps]
+    stdin = "\n".join(lines) + ("\n" if newline_at_end and lines else "")
+    out = ""
+    for _, o in steps:
+        out += (P if prompt else "") + o
+    if eof and prompt:
+        out += P
+    with open(os.path.join(directory, name + ".in"), "w", newline="") as f:
+        f.write(stdin)
+    with open(os.path.join(directory, name + ".out"), "w", newline="") as f:
+        f.write(out)
+    if args is not None:
+        with open(os.path.join(directory, name + ".args"), "w", newline="") as f:
+            f.write("".join(a + "\n" for a in args))
+
+def write(path, content):
+    with open(path, "w", newline="") as f:
+        f.write(content)
+
+# --- read loop -------------------------------------------------------------
+session("loop_quit", [("1+2", result(3)), ("", ""), (" \t ", ""), ("quit", "")], eof=False)
+session("loop_exit", [("exit", "")] , eof=False)
+with open(os.path.join(SES, "loop_exit.in"), "a") as f:
+    f.write("1+2\n")  # never read
+session("loop_end_of_input", [("1+2", result(3))])
+session("loop_end_of_input_without_newline", [("2*3", result(6))], newline_at_end=False)
+session("loop_exit_words", [
+    ("exit ", undefined("exit", "exit", 0)),
+    (" quit", undefined("quit", "quit", 0)),
+    ("exit\r", undefined("exit", "exit", 0)),
+    ("QUIT", undefined("QUIT", "QUIT", 0)),
+    ("1+2\r", result(3)),
+    ("quit", ""),
+], eof=False)
+
+# --- values ----------------------------------------------------------------
+session("values", [
+    ("1 - 2 - 3", result(-4)),
+    ("2 ^ 3 ^ 2", result(512)),
+    ("3 > 2 > 1", result(0)),
+    ("-2^2", result(-4)),
+    ("2^-1", result("0.5")),
+    ("-7 % 3", result(-1)),
+    ("10 % -3", result(1)),
+    ("1/0", result("inf")),
+    ("-1/0", result("-inf")),
+    ("0/0", result("nan")),
+    ("2(3)", result(6)),
+    ("(2)3", result(6)),
+    ("(2)(3)", result(6)),
+    ("1 + - 2", result(-1)),
+    ("1 - - 2", result(3)),
+    ("TRUE + false", result(1)),
+    ("1/3", result(THIRD)),
+    ("2^1000", result(2 ** 1000)),
+    ("2 ^ 0.5", result(sqrt2_text())),
+    ("1 == 1 + 1e-25", result(0)),
+    ("1 AND 0", result(0)),
+    ("1 or 0", result(1)),
+    ("0 xor 0", result(0)),
+    ("1 xor 0", result(1)),
+    ("(" * 199 + "1" + ")" * 199, result(1)),
+])
+
+# --- error tables ----------------------------------------------------------
+deep = "(" * 200 + "1" + ")" * 200
+t200 = "1+" * 99 + "yy"
+t199 = "1+" * 98 + "yyy"
+assert len(t200) == 200 and len(t199) == 199
+session("errors", [
+    ("x", undefined("x", "x", 0)),
+    ("# note", table("# note", [("ERR002 - Empty expression!", None, SYN)])),
+    ("(1 + 2", table("(1 + 2", [("ERR005 - Mismatched brackets: ')'", 0, TOK)])),
+    ("2 + 3)", table("2 + 3)", [("ERR005 - Mismatched brackets: ')'", 5, TOK)])),
+    ("1 2", table("1 2", [("ERR007 - Invalid token sequence: '1' and '2'", 0, TOK)])),
+    ("1 2 + 3 4", table("1 2 + 3 4", [("ERR007 - Invalid token sequence: '1' and '2'", 0, TOK),
+                                      ("ERR007 - Invalid token sequence: '3' and '4'", 6, TOK)])),
+    ("1.2.3", table("1.2.3", [("ERR004 - Invalid numeric token: 1.2", 0, LEX)])),
+    ("1 +", table("1 +", [("ERR239 - Premature end of expression[1]", 3, SYN)])),
+    ("  $enable_cache", table("$enable_cache", [("ERR004 - Invalid special function token: $ena", 0, LEX)])),
+    (deep, table(deep, [("ERR000 - Current stack depth 401 exceeds maximum allowed stack depth of 400", None, PAR)])),
+    (t200, undefined(t200, "yy", 198)),
+    (t199, undefined(t199, "yyy", 196)),
+    ("$begin", ""), ("1 +", ""), ("  x", ""), ("$end", undefined("1 +\nx", "x", 4)),
+])
+
+# --- directives ------------------------------------------------------------
+def listing(pairs):
+    w = max(len(n) for n, _ in pairs)
+    return "".join("%02d %s%s %s\n" % (i, n, " " * (w - len(n)), v) for i, (n, v) in enumerate(pairs))
+
+session("list_vars", [
+    ("$list_vars", listing([("epsilon", EPS), ("inf", "inf"), ("pi", PI)])),
+    ("1", result(1)),
+    ("$list_vars", listing([("e", E1024), ("epsilon", EPS), ("inf", "inf"), ("pi", PI)])),
+    ("$enable_usr", ""),
+    ("$enable_cache", ""),
+    ("Zeta := 2", result(2)),
+    ("$list_vars", listing([("e", E1024), ("epsilon", EPS), ("inf", "inf"), ("pi", PI), ("Zeta", "2")])),
+    ("a_long_variable := Zeta + 1", result(3)),
+    ("$list_vars", listing([("a_long_variable", "3"), ("e", E1024), ("epsilon", EPS), ("inf", "inf"), ("pi", PI),
+                            ("Zeta", "2")])),
+    ("$disable_cache", ""),
+    ("3", result(3)),
+    ("$list_vars", listing([("e", E1024), ("epsilon", EPS), ("inf", "inf"), ("pi", PI)])),
+])
+
+session("cache_from_start", [
+    ("$enable_cache", ""),
+    ("$list_vars", listing([("epsilon", EPS), ("inf", "inf"), ("pi", PI)])),
+    ("1", result(1)),
+    ("$list_vars", listing([("epsilon", EPS), ("inf", "inf"), ("pi", PI)])),
+    ("e", undefined("e", "e", 0)),
+    ("$disable_cache", ""),
+    ("e", result(E1024)),
+])
+
+session("precision", [
+    ("$set_mpfr_prec 53", ""),
+    ("1/3", result("0.33333333333333331")),
+    ("$list_vars", listing([("e", E53), ("epsilon", EPS), ("inf", "inf"), ("pi", PI)])),
+    ("$set_mpfr_prec 100", ""),
+    ("1/3", result(vt(Fraction(1, 3), 100))),
+    ("$set_mpfr_prec 4294967349", invalid("$set_mpfr_prec 4294967349")),
+    ("1/3", result(vt(Fraction(1, 3), 100))),
+    ("$set_mpfr_prec 0", invalid("$set_mpfr_prec 0")),
+    ("$set_mpfr_prec -5", invalid("$set_mpfr_prec -5")),
+    ("$set_mpfr_prec abc", invalid("$set_mpfr_prec abc")),
+    ("$set_mpfr_prec 16777217", invalid("$set_mpfr_prec 16777217")),
+    ("$set_mpfr_prec 99999999999999999999999", invalid("$set_mpfr_prec 99999999999999999999999")),
+    ("$set_mpfr_prec", invalid("$set_mpfr_prec")),
+    ("1/3", result(vt(Fraction(1, 3), 100))),
+    ("$set_mpfr_prec 16777216", ""),
+    ("$set_mpfr_prec 7", ""),
+    ("2/3", result(vt(Fraction(2, 3), 7))),
+    ("$set_mpfr_prec  64  ", ""),
+    ("1/3", result(vt(Fraction(1, 3), 64))),
+])
+
+session("batch_run", [
+    ("$batch_run 10", ""),
+    ("1+1", result(2) + runs(10)),
+    ("$enable_timer", ""),
+    ("$enable_symbol_dump", ""),
+    ("2*3", result(6) + runs(10)),
+    ("$batch_run 0", invalid("$batch_run 0")),
+    ("$batch_run 5", invalid("$batch_run 5")),
+    ("$batch_run -1", invalid("$batch_run -1")),
+    ("$batch_run 10000001", invalid("$batch_run 10000001")),
+    ("$batch_run 4294967306", invalid("$batch_run 4294967306")),
+    ("7", result(7) + runs(10)),
+    ("$batch_run  5", ""),
+    ("8", result(8) + runs(5)),
+    ("$batch_run 01", ""),
+    ("9", result(9) + runs(1)),
+    ("$batch_run 10000000", ""),
+    ("$batch_run 00", ""),
+    ("$disable_symbol_dump", ""),
+    ("1+2", result(3) + TOTAL),
+    ("$disable_timer", ""),
+    ("$batch_run 3", invalid("$batch_run 3")),
+    ("$batch_run 03", ""),
+    ("x", undefined("x", "x", 0)),
+])
+
+session("timers", [
+    ("$enable_compile_timer", ""),
+    ("1+2", COMPILE + result(3)),
+    ("x", undefined("x", "x", 0)),
+    ("$enable_timer", ""),
+    ("1+2", COMPILE + result(3) + TOTAL),
+    ("$disable_compile_timer", ""),
+    ("1+2", result(3) + TOTAL),
+    ("$disable_timer", ""),
+    ("1+2", result(3)),
+])
+
+session("usr_and_cache", [
+    ("x := 5", undefined("x := 5", "x", 0)),
+    ("$enable_usr", ""),
+    ("x := 5", result(5)),
+    ("x + 1", result(1)),
+    ("$enable_cache", ""),
+    ("x := 5", result(5)),
+    ("x + 1", result(6)),
+    ("X * 2", result(10)),
+    ("$disable_cache", ""),
+    ("x + 1", result(1)),
+    ("$disable_usr", ""),
+    ("x + 1", undefined("x + 1", "x", 0)),
+])
+
+session("operator_switches", [
+    ("$disable arithmetic *", ""),
+    ("2 * 3", table("2 * 3", [("ERR012 - Invalid or disabled arithmetic operation '*'", 2, SYN)])),
+    ("2 + 3", result(5)),
+    ("$disable arithmetic *", ""),
+    ("$enable arithmetic *", ""),
+    ("2 * 3", result(6)),
+    ("$disable arithmetic  *", ""),
+    ("2 * 3", result(6)),
+    ("$disable arithmetic ^", ""),
+    ("2 ^ 3", table("2 ^ 3", [("ERR012 - Invalid or disabled arithmetic operation '^'", 2, SYN)])),
+    ("$enable arithmetic ^", ""),
+    ("$disable inequality =", ""),
+    ("1 = 1", result(1)),
+    ("$disable inequality <>", ""),
+    ("1 <> 2", result(1)),
+    ("$disable inequality ==", ""),
+    ("1 = 1", table("1 = 1", [("ERR013 - Invalid inequality operation '=='", 2, SYN)])),
+    ("1 == 1", table("1 == 1", [("ERR013 - Invalid inequality operation '=='", 2, SYN)])),
+    ("1 < 2", result(1)),
+    ("$enable inequality ==", ""),
+    ("1 = 1", result(1)),
+    ("$disable inequality <", ""),
+    ("2 < 1", table("2 < 1", [("ERR013 - Invalid inequality operation '<'", 2, SYN)])),
+    ("2 <= 1", result(0)),
+    ("$enable inequality <", ""),
+    ("2 < 1", result(0)),
+    ("$enable_usr", ""),
+    ("$disable assignment :=", ""),
+    ("x := 1", table("x := 1", [("ERR014 - Invalid or disabled assignment operation ':='", 2, SYN)])),
+    ("$enable assignment :=", ""),
+    ("x := 1", result(1)),
+    ("$disable logic and", invalid("$disable logic and")),
+    ("$disable arithmetic", invalid("$disable arithmetic")),
+    ("$enable inequality", invalid("$enable inequality")),
+])
+
+session("dumps", [
+    ("$enable_usr", ""),
+    ("$enable_symbol_dump", ""),
+    ("X := y * Y + 2", result(2) + "------ Symbols ------\n[00] Variable  x\n[01] Variable  y\n" + "-" * 21 + "\n"),
+    ("$enable_assignment_dump", ""),
+    ("b := a + 1", result(1) + "------ Symbols ------\n[00] Variable  a\n[01] Variable  b\n" + "-" * 21 + "\n"
+        + "---- Assignments ----\n[00] Variable  b\n" + "-" * 21 + "\n"),
+    ("$disable_symbol_dump", ""),
+    ("pi * 0 + z", result(0) + "---- Assignments ----\n" + "-" * 21 + "\n"),
+    ("$enable_symbol_dump", ""),
+    ("pi * 0 + z", result(0) + "------ Symbols ------\n[00] Variable  pi\n[01] Variable  z\n" + "-" * 21 + "\n"
+        + "---- Assignments ----\n" + "-" * 21 + "\n"),
+    ("q", result(0) + "------ Symbols ------\n[00] Variable  q\n" + "-" * 21 + "\n"
+        + "---- Assignments ----\n" + "-" * 21 + "\n"),
+    ("$disable_usr", ""),
+    ("q", undefined("q", "q", 0)),
+    ("$disable_assignment_dump", ""),
+    ("$disable_symbol_dump", ""),
+    ("1", result(1)),
+])
+
+session("invalid_directives", [
+    ("$foo", invalid("$foo")),
+    ("$ENABLE_CACHE", invalid("$ENABLE_CACHE")),
+    ("$ enable_cache", invalid("$ enable_cache")),
+    ("$", invalid("$")),
+    ("$end", invalid("$end")),
+    ("$enable_cache   ", ""),
+    ("$enable_cache\r", ""),
+    ("$list_vars x", invalid("$list_vars x")),
+    ("$load x", invalid("$load x")),
+    ("$f01(1,2,3)", invalid("$f01(1,2,3)")),
+    ("$batch_run 5", invalid("$batch_run 5")),
+    ("$set_mpfr_prec 0", invalid("$set_mpfr_prec 0")),
+    ("$set_mpfr_prec -5", invalid("$set_mpfr_prec -5")),
+    ("$set_mpfr_prec 4294967349", invalid("$set_mpfr_prec 4294967349")),
+    ("$enable_local_vardef", ""),
+    ("$disable_local_vardef", ""),
+    ("$clear_functions", ""),
+    ("$disable_assignment_dump", ""),
+    ("$enable_assignment_dump", ""),
+    ("$disable_assignment_dump", ""),
+    ("$disable_compile_timer", ""),
+    ("$disable_cache", ""),
+    ("1", result(1)),
+])
+
+session("begin_block", [
+    ("$begin", ""), ("1 +", ""), ("", ""), ("   2", ""), ("  $end  ", result(3)),
+    ("$begin", ""), ("$end", ""),
+    ("$begin", ""), ("$enable_cache", ""), ("$end", table("$enable_cache", [("ERR004 - Invalid special function token: $ena", 0, LEX)])),
+    ("$begin", ""), ("2 *", ""), ("$end", table("2 *", [("ERR239 - Premature end of expression[1]", 3, SYN)])),
+    ("$begin", ""), ("quit", ""), ("$end", undefined("quit", "quit", 0)),
+    ("$begin", ""), ("(1", ""), ("+ 2)", ""), ("* 4", ""), ("$end", result(12)),
+])
+session("begin_block_end_of_input", [("$begin", ""), ("2 *", ""), ("3", ""), ]
+        , eof=False)
+# the reader prompts once more, meets the end, runs the block, then the loop prompts and ends
+with open(os.path.join(SES, "begin_block_end_of_input.out"), "a", newline="") as f:
+    f.write(P + result(6) + P)
+
+session("function_directive", [
+    ("$function f(x) {", ""), ("x + 1", ""), ("}", ""), ("$end", "Error - Failed to add function: f\n"),
+    ("$function", ""), (" g() { 1 }", ""), ("$end", "Error - Failed to add function: g\n"),
+    ("$function", ""), ("fn(x) {x}", ""), ("$end", undefined("functionfn(x) {x}", "functionfn", 0)),
+    ("$function f(x) { x @ 1 }", ""), ("$end", "Error - Critical parsing error - partial parse occured\n"),
+    ("$function f(x { x }", ""), ("$end", "Error - Critical parsing error - partial parse occured\n"),
+    ("$function", ""), ("$end", "Error - Critical parsing error - partial parse occured\n"),
+    ("$function h(a,b)", ""), ("{ a }", ""), ("", ""), ("$end ", ""), ("$end", "Error - Critical parsing error - partial parse occured\n"),
+    ("$function h(a,b)", ""), ("{ a }", ""), ("$end", "Error - Failed to add function: h\n"),
+    ("$clear_functions", ""),
+    ("1", result(1)),
+])
+session("function_directive_end_of_input", [("$function k(x) {", ""), ("x }", "")], eof=False)
+with open(os.path.join(SES, "function_directive_end_of_input.out"), "a", newline="") as f:
+    f.write(P + "Error - Failed to add function: k\n" + P)
+
+# --- script files ----------------------------------------------------------
+write(os.path.join(DATA, "one_plus_two.txt"), "1 + 2\n")
+write(os.path.join(DATA, "two_lines.txt"), "# two lines\n2 *\n  (3 + 4)\n")
+write(os.path.join(DATA, "with_function.txt"), "function f(x) { x + 1 }\nf(2)\n")
+write(os.path.join(DATA, "lexer_error.txt"), "1 @ 2\n")
+write(os.path.join(DATA, "comment_only.txt"), "# nothing to run\n")
+write(os.path.join(DATA, "blank.txt"), " \n\n\t\n")
+write(os.path.join(DATA, "undefined.txt"), "1 +\nzz\n")
+
+session("script_file", [], eof=False, args=["one_plus_two.txt"], prompt=False)
+write(os.path.join(SES, "script_file.in"), "1+1\n")  # not read
+write(os.path.join(SES, "script_file.out"), result(3))
+session("script_files_in_order", [], eof=False, prompt=False,
+        args=["two_lines.txt", "missing.txt", "with_function.txt", "lexer_error.txt",
+              "comment_only.txt", "blank.txt", "undefined.txt", "one_plus_two.txt"])
+write(os.path.join(SES, "script_files_in_order.out"),
+      result(14)
+      + "ERROR: Failed to open file: missing.txt\n\n"
+      + "Error - Failed to add function: f\n"
+      + "Error - Critical parsing error - partial parse occured\n"
+      + table("# nothing to run", [("ERR002 - Empty expression!", None, SYN)])
+      + undefined("1 +\nzz", "zz", 4)
+      + result(3))
+write(os.path.join(DATA, "crlf.txt"), "1 +\r\nzz\r\n")
+write(os.path.join(DATA, "lone_cr.txt"), "1 +\rzz")
+session("script_line_breaks", [], eof=False, prompt=False, args=["crlf.txt", "lone_cr.txt"])
+write(os.path.join(SES, "script_line_breaks.out"), undefined("1 +\r\nzz", "zz", 5) + undefined("1 +\rzz", "zz", 4))
+session("script_missing_file", [], eof=False, prompt=False, args=["no_such_file.txt"])
+write(os.path.join(SES, "script_missing_file.out"), "ERROR: Failed to open file: no_such_file.txt\n\n")
+
+session("load_directive", [
+    ("$load one_plus_two.txt", result(3)),
+    ("$load two_lines.txt", result(14)),
+    ("$load missing.txt", "ERROR: Failed to open file: missing.txt\n\n"),
+    ("$load ab", "ERROR: Failed to open file: ab\n\n"),
+    ("$load  one_plus_two.txt", "ERROR: Failed to open file:  one_plus_two.txt\n\n"),
+    ("$load with_function.txt", "Error - Failed to add function: f\n"),
+    ("$load blank.txt", ""),
+    ("$load ./", "ERROR: Failed to open file: ./\n\n"),
+    ("$load undefined.txt", undefined("1 +\nzz", "zz", 4)),
+    ("4", result(4)),
+])
+
+# --- normal build only -----------------------------------------------------
+session("out_of_memory", [
+    ("$batch_run 10000000", ""),
+    ("1+1", "\nERROR - Out of memory\n"),
+    ("$batch_run 00", ""),
+    ("2+2", result(4)),
+], directory=UNSAN)
+write(os.path.join(UNSAN, "out_of_memory.limit"), "64\n")
