@@ -186,7 +186,7 @@ void run_expression(repl_context& context, std::string& text)
         compile_timer.start();
         parser_type& parser = context.parser;
         parser.unknown_symbol_resolution = context.enable_usr;
-        parser.symbol_resolver = &context.default_resolver;
+        parser.symbol_resolver = &parser.default_resolver();
         parser.settings.disable_variable_definitions = context.disable_local_vardef;
         parser.usage.collect_variables = context.enable_symbol_dump;
         parser.usage.collect_functions = context.enable_symbol_dump;

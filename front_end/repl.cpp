@@ -1,4 +1,6 @@
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <iostream>
 
 #include "front_end/directives.hpp"
@@ -12,9 +14,15 @@ repl_context::repl_context() : parser(parser_settings()), compositor(function_sy
 {
     variable_symbol_table.clear_symbol_table();
     function_symbol_table.clear_symbol_table();
+    // Seeded once; two runs within the same second draw the same numbers.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     if (variable_symbol_table.register_pi() && variable_symbol_table.register_epsilon())
         variable_symbol_table.register_infinity();
+    // Each registration is tried on its own; a name already taken is skipped.
+    variable_symbol_table.register_function("putch", &putch_function);
+    variable_symbol_table.register_function("putint", &putint_function);
+    variable_symbol_table.register_function("rnd_01", &rnd_01_function);
 
     // User functions see the variables, constants and functions of table A.
     compositor.add_auxiliary_symbol_table(variable_symbol_table);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "front_end/console_functions.hpp"
 #include "ormeca/compositor/function_compositor.hpp"
 #include "ormeca/numeric/real.hpp"
 #include "ormeca/parser/parser.hpp"
@@ -49,9 +50,10 @@ public:
     table_type variable_symbol_table;
     table_type function_symbol_table;
     parser_type parser;
-    // Mode 0: an unknown symbol becomes a variable of value 0 in table A.
-    parser_type::unknown_symbol_resolver default_resolver;
     compositor_type compositor;
+    putch<real> putch_function;
+    putint<real> putint_function;
+    rnd_01<real> rnd_01_function;
 
     std::vector<function_definition> function_definitions;
     std::map<std::string, int> arithmetic_operator_ids;

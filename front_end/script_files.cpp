@@ -14,19 +14,6 @@ namespace ormeca::calc {
 using details::token;
 using details::token_kind;
 
-void remove_function(table_type& table, const std::string& name)
-{
-    if (!table.valid())
-        return;
-    auto& store = table.data()->functions;
-    const auto it = store.map.find(name);
-    if (it == store.map.end())
-        return;
-    store.map.erase(it);
-    if (store.count)
-        --store.count;
-}
-
 void run_file(repl_context& context, const std::string& file_name)
 {
     if (file_name.empty())
@@ -199,11 +186,11 @@ void load_function_definitions(repl_context& context, const std::string& text, b
         table_type& table = context.function_symbol_table;
         if (table.valid() && table.is_valid_symbol_name(record.name, true) &&
             table.data()->functions.contains(record.name)) {
-            remove_function(table, record.name);
+            table.remove_function(record.name);
             erase_definition_record(context, record.name);
         }
         if (!context.compositor.add(description, true)) {
-            remove_function(table, record.name);
+            table.remove_function(record.name);
             std::printf("Error - Failed to add function: %s\n", record.name.c_str());
             return;
         }

@@ -27,7 +27,5 @@ std::string read_definition_lines();
 int extract_function_definition(repl_context& context, std::string& text, function_definition& record);
 int parse_function_definition(details::token_cursor& cursor, std::string& text, function_definition& record);
 
-// Erases a name from a table's ordinary function store; the object stays.
-void remove_function(table_type& table, const std::string& name);
 
 } // namespace ormeca::calc

@@ -40,6 +40,18 @@ public:
     node_ptr synthesize_binary_operation_pair(operator_code operation, node_ptr& branch0, node_ptr& branch1);
     // Built-in variadic operations and statement sequences (codes 90, 91).
     node_ptr synthesize_vararg_operation(operator_code operation, std::vector<node_ptr>& arguments);
+    // The built-in functions of four arguments (none in the present vocabulary).
+    node_ptr synthesize_quaternary_operation(operator_code operation, node_ptr (&branch)[4]);
+    // $f00 ... $f47 and $f48 ... $f99.
+    node_ptr synthesize_sf3_call(operator_code operation, node_ptr (&branch)[3]);
+    node_ptr synthesize_sf4_call(operator_code operation, node_ptr (&branch)[4]);
+
+    // Calls of registered functions. A call of a function without side
+    // effects over constant arguments is evaluated once, here.
+    node_ptr create_function_call_0(ifunction<T>* function);
+    template <std::size_t N>
+    node_ptr synthesize_function_call(ifunction<T>* function, node_ptr (&branch)[N]);
+    node_ptr vararg_function_call(ivararg_function<T>* function, std::vector<node_ptr>& arguments);
 
 private:
     // Pairing checks of the binary dispatch.

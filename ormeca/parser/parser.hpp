@@ -68,6 +68,9 @@ public:
     // Throws std::invalid_argument for an index not below error_count().
     parse_error_entry get_error(const std::size_t& index) const;
 
+    // The parser's own resolver, in the default mode.
+    unknown_symbol_resolver& default_resolver() { return default_resolver_; }
+
     // Read and written by the owner between compiles.
     parser_settings settings;
     symbol_usage_collector usage;
@@ -145,6 +148,26 @@ public:
         std::vector<node_ptr>& list_;
     };
 
+    // Frees the argument nodes in a fixed array of slots, unless disarmed.
+    template <std::size_t N>
+    class branch_guard {
+    public:
+        explicit branch_guard(node_ptr (&slots)[N]) : slots_(slots) {}
+        ~branch_guard()
+        {
+            if (active_)
+                for (node_ptr& n : slots_)
+                    details::release_node(n);
+        }
+        branch_guard(const branch_guard&) = delete;
+        branch_guard& operator=(const branch_guard&) = delete;
+        void disarm() { active_ = false; }
+
+    private:
+        bool active_ = true;
+        node_ptr (&slots_)[N];
+    };
+
     // Parses one statement list into a single root; used by compile and by
     // the block parsers.
     node_ptr simplify_sequence(std::vector<node_ptr>& statements, std::vector<bool>& side_effects,
@@ -192,6 +215,23 @@ private:
     bool check_variable_bracket(const std::string& name);
     node_ptr literal_copy(const T& value);
     node_ptr resolve_unknown_symbol(const std::string& name);
+
+    // Calls of built-in, variadic and special functions.
+    bool is_vararg_name(const std::string& name) const;
+    node_ptr parse_vararg_call();
+    node_ptr parse_not_call();
+    node_ptr parse_builtin_call();
+    std::size_t parse_builtin_arguments(node_ptr (&slots)[4], const std::string& name);
+    node_ptr parse_special_call();
+    template <std::size_t N>
+    node_ptr parse_special_call_n(details::operator_code operation, const std::string& name);
+
+    // Calls of registered functions.
+    node_ptr parse_fixed_arity_call(ifunction<T>* function, const std::string& name);
+    node_ptr parse_function_call_0(ifunction<T>* function, const std::string& name);
+    template <std::size_t N>
+    node_ptr parse_function_call(ifunction<T>* function, const std::string& name);
+    node_ptr parse_vararg_function_call(ivararg_function<T>* function, const std::string& name);
 
     // A construct whose parser comes with a later feature: the pending node
     // is freed and the compile fails with an error naming the current token.

@@ -11,14 +11,6 @@ using real = numeric::real;
 
 namespace {
 
-bool is_vararg_word(const std::string& name)
-{
-    for (const char* word : {"sum", "mul", "avg", "min", "max", "mand", "mor", "~", "[*]"})
-        if (iequal(name, word))
-            return true;
-    return false;
-}
-
 // "$", "f" in either case, two decimal digits.
 bool is_special_function_name(const std::string& name)
 {
@@ -47,20 +39,20 @@ parser<real>::node_ptr parser<real>::parse_symbol_operand()
                (settings.disabled_control_structures.empty() || !settings.disabled_control_structures.count(word));
     };
 
-    // Built-in calls and statements arrive with their own parsers; until then
-    // each of them is refused with an error.
-    if (is_vararg_word(name) && !settings.disabled_functions.count(name))
-        return refuse_construct();
+    if (is_vararg_name(name))
+        return parse_vararg_call();
     if (iequal(name, "not"))
-        return refuse_construct();
+        return parse_not_call();
     if (name.size() >= 3 && name.size() <= 9 && !settings.disabled_functions.count(name) &&
         base_operation_map.count(name))
-        return refuse_construct();
+        return parse_builtin_call();
+    // The statements arrive with their own parsers; until then each of them
+    // is refused with an error.
     for (const char* word : {"if", "while", "repeat", "for", "switch"})
         if (control_allowed(word))
             return refuse_construct();
     if (is_special_function_name(name))
-        return refuse_construct();
+        return parse_special_call();
     if (iequal(name, "null")) {
         advance_token();
         return create_node<null_node<T>>();
@@ -145,15 +137,33 @@ parser<real>::node_ptr parser<real>::parse_table_symbol()
         if (!name.empty() && table.valid() && table.data()->strings.contains(name))
             return refuse_construct();
     if (!symbol_tables.empty() && is_well_formed_name(name)) {
-        for (const auto& table : symbol_tables) {
-            if (!table.valid())
-                continue;
-            const auto& d = *table.data();
-            if (d.functions.get(name) || d.vararg_functions.get(name) || d.generic_functions.get(name) ||
-                d.string_functions.get(name) || d.overload_functions.get(name)) {
-                usage.note_symbol(name, uk_function);
-                return refuse_construct();
-            }
+        // Each store in turn; within a store the first table that holds the name decides.
+        const auto first_in = [&](auto store) -> decltype((symbol_tables.front().data()->*store).get(name)) {
+            for (const auto& table : symbol_tables)
+                if (table.valid())
+                    if (auto* f = (table.data()->*store).get(name))
+                        return f;
+            return nullptr;
+        };
+        const auto called = [&](node_ptr node, const char* error_prefix) -> node_ptr {
+            if (!node)
+                record_error(em_syntax, current_token(), error_prefix + name + "'", ORMECA_SITE);
+            return node;
+        };
+        using data = symbol_table_data<T>;
+        if (ifunction<T>* f = first_in(&data::functions)) {
+            usage.note_symbol(name, uk_function);
+            return called(parse_fixed_arity_call(f, name), "ERR224 - Failed to generate node for function: '");
+        }
+        if (ivararg_function<T>* f = first_in(&data::vararg_functions)) {
+            usage.note_symbol(name, uk_function);
+            return called(parse_vararg_function_call(f, name), "ERR225 - Failed to generate node for vararg function: '");
+        }
+        // Generic, string and overloaded functions come with their call nodes.
+        if (first_in(&data::generic_functions) || first_in(&data::string_functions) ||
+            first_in(&data::overload_functions)) {
+            usage.note_symbol(name, uk_function);
+            return refuse_construct();
         }
     }
     if (find_vector_in_tables(name)) {

@@ -125,6 +125,16 @@ bool symbol_table<T>::register_function(const std::string& name, ifunction<T>* f
     return data()->functions.add(name, function, false);
 }
 
+template <typename T>
+void symbol_table<T>::remove_function(const std::string& name)
+{
+    if (!valid())
+        return;
+    auto& functions = data()->functions;
+    if (functions.map.erase(name) != 0)
+        --functions.count;
+}
+
 namespace {
 
 bool uses_only(const std::string& text, const char* allowed)

@@ -116,6 +116,8 @@ public:
     bool define_vector(const std::string& name, T* data, std::size_t size);
     bool register_function(const std::string& name, ifunction<T>* function);
     bool register_generic_function(const std::string& name, igeneric_function<T>* function);
+    // Forgets a fixed-arity function; the function object is not touched.
+    void remove_function(const std::string& name);
 
     bool register_pi();
     bool register_epsilon();

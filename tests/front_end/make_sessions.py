@@ -152,6 +152,84 @@ session("errors", [
     ("$begin", ""), ("1 +", ""), ("  x", ""), ("$end", undefined("1 +\nx", "x", 4)),
 ])
 
+# --- calls -----------------------------------------------------------------
+def calls_errors(text, *errors):
+    return table(text, [(d, p, SYN) for d, p in errors])
+
+session("calls", [
+    ("hypot(3, 4)", result(5)),
+    ("sum(1, 2, 3)", result(6)),
+    ("SUM(1,2,3)", result(6)),
+    ("min(3, 1, 2)", result(1)),
+    ("avg(1, 2, 3, 4)", result("2.5")),
+    ("mul(2, 3, 4)", result(24)),
+    ("clamp(0, 5, 3)", result(3)),
+    ("iclamp(0, 1.5, 3)", result(0)),
+    ("inrange(0, 5, 3)", result(0)),
+    ("roundn(2.5, 0)", result(3)),
+    ("round(-2.5)", result(-3)),
+    ("frac(-2.5)", result("-0.5")),
+    ("shl(3, 2)", result(12)),
+    ("deg2grad(90)", result(100)),
+    ("ncdf(0)", result("0.5")),
+    ("sinc(0)", result(1)),
+    ("atan(1) * 4 == pi", result(1)),
+    ("equal(1, 1 + 1e-25)", result(1)),
+    ("not(1)", result(0)),
+    ("sum()", calls_errors("sum()", ("ERR104 - vararg function: sum requires at least one input parameter", 5))),
+    ("abs(1, 2)", calls_errors("abs(1, 2)", ("ERR032 - Invalid number of input parameters for call to function: 'abs'", 0))),
+    ("abs()", calls_errors("abs()", ("ERR028 - Expected at least one input parameter for function call 'abs'", 4),
+                           ("ERR032 - Invalid number of input parameters for call to function: 'abs'", 0))),
+    ("not 1", calls_errors("not 1", ("ERR027 - Expected a '(' at start of function call to 'not', instead got: '1'", 4),
+                           ("ERR032 - Invalid number of input parameters for call to function: 'not'", 0))),
+    ("abs(1, 2, 3, 4, 5)", calls_errors("abs(1, 2, 3, 4, 5)",
+                                        ("ERR030 - Invalid number of input parameters passed to function 'abs'", 16),
+                                        ("ERR032 - Invalid number of input parameters for call to function: 'abs'", 0))),
+    ("sum(1; 2)", calls_errors("sum(1; 2)", ("ERR105 - Expected ',' for call to vararg function: sum", 5))),
+    (" $f12(10, 20)", calls_errors("$f12(10, 20)",
+                                   ("ERR145 - Expected ',' before next parameter of special function '$f12'", 11))),
+    (" $f00(1, 2, 4)", result("0.75")),
+    (" $F48(1, 2, 3, 4)", result("2.25")),
+    (" $f84(2, 3, 1, -2)", result(22)),
+    (" $f84(2,3,4,5)", result(118)),
+    (" $f32(3, -2, 1)", result(-23)),
+    (" $f47(0/0, 10, 20)", result(10)),
+    (" $f99(2, 0, 3, 0)", result(3)),
+    (" $f94(1,1,5,6)", result(6)),
+    (" $f95(1,1,5,6)", result(5)),
+    ("rnd_01(1)", calls_errors("rnd_01(1)", ("ERR026 - Expecting '()' to proceed call to function: 'rnd_01'", 7),
+                               ("ERR020 - Failed to generate call to function: 'rnd_01'", 7),
+                               ("ERR224 - Failed to generate node for function: 'rnd_01'", 7))),
+    ("putint(1, 2)", calls_errors("putint(1, 2)", ("ERR025 - Invalid number of arguments for function: 'putint'", 8),
+                                  ("ERR020 - Failed to generate call to function: 'putint'", 8),
+                                  ("ERR224 - Failed to generate node for function: 'putint'", 8))),
+    ("putch(65)", "A" + result(0)),
+    ("putch(321)", "A" + result(0)),
+    ("putch(65.9) + putch(10)", "A\n" + result(0)),
+    ("putint(-7.8)", "-7" + result(0)),
+    ("putint(2^32+5)", "5" + result(0)),
+    ("putint(10^30)", "-1" + result(0)),
+    ("rnd_01() >= 0 and rnd_01() < 1", result(1)),
+    ("abs(" * 199 + "1" + ")" * 199, result(1)),
+    # The innermost argument passes the stack limit; every enclosing call
+    # then reports its own argument list, innermost first.
+    ("abs(" * 200 + "1" + ")" * 200,
+     table("abs(" * 200 + "1" + ")" * 200,
+           [("ERR000 - Current stack depth 401 exceeds maximum allowed stack depth of 400", None, PAR)] +
+           [("ERR032 - Invalid number of input parameters for call to function: 'abs'", 4 * k, SYN)
+            for k in range(199, -1, -1)])),
+])
+
+# A call is one deeper than its argument, so wrapping a deep chain in a call
+# cannot slip past the node-depth limit.
+deep_call = "putint(x" + "+1" * 9998 + ") + 1 + 1 + 1"
+session("call_depth", [
+    ("$enable_usr", ""),
+    (deep_call, table(deep_call, [("ERR017 - Expression depth of 10003 exceeds maximum allowed expression depth "
+                                   "of 10000", len(deep_call), SYN)])),
+    ("putint(x" + "+1" * 9997 + ")", "9997" + result(0)),
+])
+
 # --- directives ------------------------------------------------------------
 def listing(pairs):
     w = max(len(n) for n, _ in pairs)

@@ -72,7 +72,7 @@ TEST(Compile, ErrorTextsTokensAndModes)
         {"1 + )", "ERR005 - Mismatched brackets: ')'", 4, em_token},
         {"1 2", "ERR007 - Invalid token sequence: '1' and '2'", 0, em_token},
         {"1.2.3", "ERR004 - Invalid numeric token: 1.2", 0, em_lexer},
-        {"sin", "ERR016 - General parsing error at token: 'sin'", 0, em_syntax},
+        {"while", "ERR016 - General parsing error at token: 'while'", 0, em_syntax},
         {"1 ? 2 : 3", "ERR016 - General parsing error at token: '?'", 2, em_syntax},
         {"1 & 1", "ERR016 - General parsing error at token: '&'", 2, em_syntax},
         {"1 := 2", "ERR266 - Cannot assign value to const variable", 2, em_syntax},
