@@ -24,8 +24,7 @@ test: build sanitize-build
 		ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/front_end/ormeca-calc ]; then $(BUILD)/front_end/ormeca-calc; \
-	else echo "The calculator is not built yet: this tree holds the library, its tests and benchmarks."; fi
+	$(BUILD)/front_end/ormeca-calc
 
 bench: build
 	$(BUILD)/bench/ormeca-bench
