@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ormeca/nodes/assert_node.hpp"
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/numeric/operator_code.hpp"
 #include "ormeca/symbols/expression.hpp"
@@ -53,7 +54,26 @@ public:
     node_ptr synthesize_function_call(ifunction<T>* function, node_ptr (&branch)[N]);
     node_ptr vararg_function_call(ivararg_function<T>* function, std::vector<node_ptr>& arguments);
 
+    // Statements. The builders take their branches over: after the call each
+    // is in the result, is the result, or has been released.
+    node_ptr synthesize_conditional(node_ptr condition, node_ptr consequent, node_ptr alternative);
+    node_ptr synthesize_conditional_string(node_ptr condition, node_ptr consequent, node_ptr alternative);
+    node_ptr synthesize_conditional_vector(node_ptr condition, node_ptr consequent, node_ptr alternative);
+    node_ptr synthesize_while_loop(node_ptr& condition, node_ptr& body, bool break_continue);
+    node_ptr synthesize_repeat_until_loop(node_ptr& condition, node_ptr& body, bool break_continue);
+    node_ptr synthesize_for_loop(node_ptr& initialiser, node_ptr& condition, node_ptr& incrementer, node_ptr& body,
+                                 bool break_continue);
+    node_ptr synthesize_switch(std::vector<node_ptr>& cases, bool default_given);
+    node_ptr synthesize_multi_switch(std::vector<node_ptr>& cases);
+    node_ptr synthesize_assert(node_ptr& condition, node_ptr& message, const assert_context& context);
+
 private:
+    node_ptr fold_constant_multi_switch(std::vector<node_ptr>& cases);
+    node_ptr synthesize_swap_expression(node_ptr (&branch)[2]);
+    node_ptr synthesize_compound_assignment(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_short_circuit(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_null_comparison(operator_code operation, node_ptr (&branch)[2]);
+
     // Pairing checks of the binary dispatch.
     bool is_invalid_string_operation(operator_code operation, node_ptr (&branch)[2]);
     bool is_invalid_assignment_pair(operator_code operation, node_ptr (&branch)[2]);

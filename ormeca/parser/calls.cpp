@@ -21,8 +21,12 @@ bool parser<real>::is_vararg_name(const std::string& name) const
 parser<real>::node_ptr parser<real>::parse_vararg_call()
 {
     const std::string name = current_token().text;
-    // The sequence and multi-switch forms come with the statement parsers.
-    if (iequal(name, "~") || iequal(name, "[*]"))
+    if (iequal(name, "~")) {
+        advance_token();
+        return parse_multi_sequence("", false);
+    }
+    // The lexer joins "[*]" into one symbol, so the multi-switch arrives here.
+    if (iequal(name, "[*]"))
         return refuse_construct();
     static const std::pair<const char*, operator_code> operations[] = {
         {"avg", op_avg}, {"max", op_max}, {"min", op_min}, {"mor", op_mor},

@@ -173,6 +173,26 @@ public:
     node_ptr simplify_sequence(std::vector<node_ptr>& statements, std::vector<bool>& side_effects,
                                bool string_result_allowed);
     node_ptr parse_by_precedence(int level);
+    // A block in braces, or, unless braces are enforced, in parentheses with
+    // commas; it opens a local scope. Null after an error.
+    node_ptr parse_multi_sequence(const std::string& source, bool braces_enforced);
+
+    // Raises the scope depth for a block; leaving deactivates its locals.
+    class scope_guard {
+    public:
+        explicit scope_guard(parser& p) : parser_(p) { ++parser_.scope_depth; }
+        ~scope_guard() { parser_.leave_scope(); }
+        scope_guard(const scope_guard&) = delete;
+        scope_guard& operator=(const scope_guard&) = delete;
+
+    private:
+        parser& parser_;
+    };
+    void leave_scope()
+    {
+        scopes.deactivate_scope();
+        --scope_depth;
+    }
 
 private:
     class stack_depth_guard {
@@ -215,6 +235,25 @@ private:
     bool check_variable_bracket(const std::string& name);
     node_ptr literal_copy(const T& value);
     node_ptr resolve_unknown_symbol(const std::string& name);
+
+    // Statements. Each is called with its keyword current, consumes the
+    // construct and returns its node, or null after recording its errors.
+    node_ptr parse_if_statement();
+    node_ptr parse_if_call_form(node_ptr condition);
+    node_ptr parse_if_else_form(node_ptr condition);
+    node_ptr parse_ternary(node_ptr condition);
+    node_ptr parse_while_loop();
+    node_ptr parse_repeat_until_loop();
+    node_ptr parse_for_loop();
+    node_ptr parse_switch_statement();
+    node_ptr parse_multi_switch_statement();
+    node_ptr parse_break_statement();
+    node_ptr parse_continue_statement();
+    node_ptr parse_define_var_statement();
+    node_ptr parse_define_constvar_statement();
+    node_ptr parse_uninitialised_var_statement(const std::string& name);
+    node_ptr parse_swap_statement();
+    node_ptr parse_assert_statement();
 
     // Calls of built-in, variadic and special functions.
     bool is_vararg_name(const std::string& name) const;

@@ -1,0 +1,71 @@
+#include "ormeca/parser/parser.hpp"
+
+#include "ormeca/nodes/leaf_nodes.hpp"
+
+namespace ormeca {
+
+using namespace details;
+using real = numeric::real;
+
+parser<real>::node_ptr parser<real>::parse_multi_sequence(const std::string& source, bool braces_enforced)
+{
+    token_kind closing;
+    token_kind separator;
+    if (is_current(token_kind::open_brace)) {
+        advance_token();
+        if (token_matches_kind(token_kind::close_brace, 1))
+            return create_node<null_node<T>>();
+        closing = token_kind::close_brace;
+        separator = token_kind::end;
+    } else if (is_current(token_kind::open_paren) && !braces_enforced) {
+        advance_token();
+        closing = token_kind::close_paren;
+        separator = token_kind::comma;
+    } else {
+        record_error(em_syntax, current_token(),
+                     "ERR109 - Expected '{' for call to multi-sequence" + (source.empty() ? "" : " section of " + source),
+                     ORMECA_SITE);
+        return nullptr;
+    }
+
+    std::vector<node_ptr> statements;
+    std::vector<bool> side_effects;
+    branch_list_guard guard(statements);
+    const bool side_effect_before = side_effect_present;
+    node_ptr result = nullptr;
+    {
+        scope_guard scope(*this);
+        for (;;) {
+            side_effect_present = false;
+            node_ptr statement = parse_by_precedence(0);
+            if (!statement)
+                break;
+            statements.push_back(statement);
+            side_effects.push_back(side_effect_present);
+            if (token_matches_kind(closing, 1)) {
+                result = simplify_sequence(statements, side_effects, source.empty());
+                break;
+            }
+            if (token_matches_kind(separator, 1)) {
+                if (token_matches_kind(closing, 1)) {
+                    result = simplify_sequence(statements, side_effects, source.empty());
+                    break;
+                }
+                continue;
+            }
+            if (peek_next_token().kind == closing) {
+                record_error(em_syntax, current_token(),
+                             "ERR110 - Expected '" + token_kind_text(separator) +
+                                 "' for call to multi-sequence section of " + source,
+                             ORMECA_SITE);
+                break;
+            }
+        }
+        side_effect_present = side_effect_present || side_effect_before;
+    }
+    if (result)
+        guard.disarm();
+    return result;
+}
+
+} // namespace ormeca
