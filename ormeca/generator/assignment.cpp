@@ -1,5 +1,6 @@
 #include "ormeca/generator/synthesize_expression.hpp"
 #include "ormeca/nodes/assignment_nodes.hpp"
+#include "ormeca/numeric/binary_operators.hpp"
 
 namespace ormeca::details {
 
@@ -67,6 +68,73 @@ generator::node_ptr generator::synthesize_assignment(operator_code operation, no
     }
     record_at_operator("ERR267 - Invalid branches for assignment operator '" + operator_symbol(operation) + "'",
                        ORMECA_SITE);
+    return nullptr;
+}
+
+} // namespace ormeca::details
+
+namespace ormeca::details {
+
+namespace {
+
+template <template <typename, typename> class Node>
+expression_node<numeric::real>* create_compound(operator_code operation, expression_node<numeric::real>* target,
+                                                expression_node<numeric::real>* value)
+{
+    using numeric::real;
+    switch (operation) {
+    case op_addass: return create_node<Node<real, add_op<real>>>(operation, target, value);
+    case op_subass: return create_node<Node<real, sub_op<real>>>(operation, target, value);
+    case op_mulass: return create_node<Node<real, mul_op<real>>>(operation, target, value);
+    case op_divass: return create_node<Node<real, div_op<real>>>(operation, target, value);
+    case op_modass: return create_node<Node<real, mod_op<real>>>(operation, target, value);
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+generator::node_ptr generator::synthesize_compound_assignment(operator_code operation, node_ptr (&branch)[2])
+{
+    if (check_immutable_target(branch[0]))
+        return nullptr;
+    const int kind = branch[0]->node_type();
+    if (kind == nk_variable) {
+        lodge_assignment(atk_variable, branch[0]);
+        node_ptr node = create_compound<assignment_op_node>(operation, branch[0], branch[1]);
+        branch[0] = branch[1] = nullptr;
+        if (node && node->is_valid())
+            return node;
+        record_error(em_synthesis, "ERR269 - Failed to synthesize node: assignment_op_node", ORMECA_SITE);
+        release_node(node);
+        return nullptr;
+    }
+    // Element, vector and string targets come with their nodes.
+    if (kind == nk_vector || kind == nk_stringvar || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem_rtc))
+        return refuse_operation(operation);
+    record_at_operator("ERR268 - Invalid branches for assignment operator '" + operator_symbol(operation) + "'",
+                       ORMECA_SITE);
+    return nullptr;
+}
+
+generator::node_ptr generator::synthesize_swap_expression(node_ptr (&branch)[2])
+{
+    if (is_variable_node(branch[0]) && is_variable_node(branch[1])) {
+        node_ptr node = create_node<swap_node<real>>(static_cast<variable_node<real>*>(branch[0]),
+                                                     static_cast<variable_node<real>*>(branch[1]));
+        parser_.mark_side_effect();
+        return node;
+    }
+    const auto assignable = [](node_ptr b) {
+        const int kind = b ? b->node_type() : nk_none;
+        return kind == nk_variable || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem_rtc);
+    };
+    // Element, vector and string swaps come with their nodes.
+    if ((assignable(branch[0]) && assignable(branch[1])) ||
+        (is_vector_valued(branch[0]->node_type()) && is_vector_valued(branch[1]->node_type())) ||
+        (is_string_node(branch[0]) && is_string_node(branch[1])))
+        return refuse_operation(op_swap);
+    parser_.set_synthesis_error("Only variables, strings, vectors or vector elements can be swapped");
     return nullptr;
 }
 

@@ -147,20 +147,21 @@ generator::node_ptr generator::synthesize_binary_operation(operator_code operati
         return nullptr;
     }
 
+    if (operation == op_swap)
+        return synthesize_swap_expression(branch);
     if (operation == op_assign)
         return synthesize_assignment(operation, branch);
-    // Swaps, compound assignments, the short-circuit operators, vector and
-    // string operations and comparisons with null come with their nodes.
-    if (operation == op_swap || (is_compound_assignment(operation) && parser_.settings.assignment_operator_allowed(operation)))
-        return refuse_operation(operation);
+    if (is_compound_assignment(operation) && parser_.settings.assignment_operator_allowed(operation))
+        return synthesize_compound_assignment(operation, branch);
+    // Vector and string operations come with their nodes.
     if (is_vector_valued(branch[0]->node_type()) || is_vector_valued(branch[1]->node_type()))
         return refuse_operation(operation);
     if (operation == op_scand || operation == op_scor)
-        return refuse_operation(operation);
+        return synthesize_short_circuit(operation, branch);
     if (is_string_node(branch[0]) && is_string_node(branch[1]) && is_string_operator(operation))
         return refuse_operation(operation);
     if (is_null(branch[0]) || is_null(branch[1]))
-        return refuse_operation(operation);
+        return synthesize_null_comparison(operation, branch);
     // The specialised operand-shape nodes come later; the generic node
     // computes the same value.
     return synthesize_expression<binary_node<real>, 2>(operation, branch);

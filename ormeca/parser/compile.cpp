@@ -56,6 +56,7 @@ bool parser<real>::check_compile_halt()
 bool parser<real>::compile(const std::string& text, expression<T>& expr)
 {
     reset_for_compile();
+    expression_text_ = text;
     if (text.empty()) {
         record_error(em_syntax, no_token_of_kind(token_kind::error), "ERR001 - Empty expression!", ORMECA_SITE);
         return false;

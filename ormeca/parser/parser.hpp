@@ -289,6 +289,8 @@ public:
 
 private:
     std::deque<parse_error_entry> errors_;
+    // The text of the compile in progress; assert keeps its condition's text.
+    std::string expression_text_;
     std::set<details::variable_slot<T>*> resolved_variables_;
     unknown_symbol_resolver default_resolver_;
     generator_type generator_;

@@ -57,11 +57,16 @@ parser<real>::node_ptr parser<real>::parse_symbol_operand()
         advance_token();
         return create_node<null_node<T>>();
     }
-    for (const char* word : {"break", "continue", "var", "const", "swap"})
+    for (const char* word : {"break", "continue", "var", "const"})
         if (iequal(name, word))
             return refuse_construct();
-    if (control_allowed("return") || iequal(name, "assert"))
+    if (iequal(name, "swap"))
+        return parse_swap_statement();
+    // return comes with the return nodes.
+    if (control_allowed("return"))
         return refuse_construct();
+    if (iequal(name, "assert"))
+        return parse_assert_statement();
 
     if (any_symbol_table_valid() || !scopes.empty())
         return parse_table_symbol();
