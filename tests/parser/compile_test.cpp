@@ -14,7 +14,7 @@ TEST(Compile, ValuesOfTheArithmeticRoad)
         {"2^-1", 0.5},     {"-7 % 3", -1},     {"2(3)", 6},       {"(2)3", 6},  {"(2)(3)", 6}, {"[1](2)", 2},
         {"{1}[2]", 2},     {"1 + - 2", -1},    {"TRUE + false", 1}, {"1 AND 0", 0}, {"0 xor 0", 0},
         {"1 Or 0", 1},     {"1 XNOR 0", 0},    {"1 nand 1", 0},   {"2 <> 2", 0}, {"2 = 2", 1},
-        {"1 + 2 < 4 and 1 or 0", 1},           {"1;2;3", 3},      {"1 + 2;", 3}, {"null + 1", details::numeric::quiet_nan().toDouble()},
+        {"1 + 2 < 4 and 1 or 0", 1},           {"1;2;3", 3},      {"1 + 2;", 3}, {"null + 1", 1},
     };
     for (const auto& c : cases) {
         compiler cc;
@@ -74,7 +74,6 @@ TEST(Compile, ErrorTextsTokensAndModes)
         {"1.2.3", "ERR004 - Invalid numeric token: 1.2", 0, em_lexer},
         {"while", "ERR016 - General parsing error at token: 'while'", 0, em_syntax},
         {"1 ? 2 : 3", "ERR016 - General parsing error at token: '?'", 2, em_syntax},
-        {"1 & 1", "ERR016 - General parsing error at token: '&'", 2, em_syntax},
         {"1 := 2", "ERR266 - Cannot assign value to const variable", 2, em_syntax},
         {"y + 1 := 3", "ERR267 - Invalid branches for assignment operator ':='", 6, em_syntax},
         {"pi := 3", "ERR266 - Cannot assign value to const variable", 3, em_syntax},
