@@ -1,0 +1,78 @@
+#include <array>
+
+#include "ormeca/nodes/arithmetic/unary_nodes_classes.hpp"
+
+namespace ormeca::details {
+
+using numeric::real;
+
+namespace {
+
+// Out of line, so the function's temporaries stay out of the frame of the
+// node's evaluate, which lies on every deep evaluation path.
+template <typename Op, typename T>
+[[gnu::noinline]] T apply_unary_operator(const T& x)
+{
+    return Op::apply(x);
+}
+
+} // namespace
+
+template <typename T, typename Op>
+T unary_branch_node<T, Op>::evaluate()
+{
+    return apply_unary_operator<Op>(branch_.first->evaluate());
+}
+
+#define ORMECA_UNARY_OP(name, expr) template class unary_branch_node<real, name##_op<real>>;
+#include "ormeca/numeric/unary_functions.def"
+#undef ORMECA_UNARY_OP
+
+namespace {
+
+using unary_branch_creator = expression_node<real>* (*)(expression_node<real>*);
+
+template <typename Op>
+expression_node<real>* make_unary_branch_node(expression_node<real>* branch)
+{
+    return create_node<unary_branch_node<real, Op>>(branch);
+}
+
+struct unary_branch_entry {
+    operator_code code;
+    unary_branch_creator create;
+};
+
+#define ORMECA_UNARY_OP(name, expr) {name##_op<real>::code, &make_unary_branch_node<name##_op<real>>},
+constexpr unary_branch_entry unary_branch_entries[] = {
+#include "ormeca/numeric/unary_functions.def"
+};
+#undef ORMECA_UNARY_OP
+
+constexpr std::array<unary_branch_creator, unary_code_table_size> unary_branch_table()
+{
+    std::array<unary_branch_creator, unary_code_table_size> table{};
+    for (const unary_branch_entry& e : unary_branch_entries)
+        table[unary_code_index(e.code)] = e.create;
+    return table;
+}
+
+constexpr std::array<unary_branch_creator, unary_code_table_size> unary_branch_class_table = unary_branch_table();
+
+} // namespace
+
+expression_node<real>* create_unary_branch_node(operator_code code, expression_node<real>* branch)
+{
+    const std::uint32_t index = unary_code_index(code);
+    if (index >= unary_branch_class_table.size() || !unary_branch_class_table[index])
+        return nullptr;
+    return unary_branch_class_table[index](branch);
+}
+
+expression_node<real>* release_negated_branch(expression_node<real>* node)
+{
+    auto* negation = dynamic_cast<unary_branch_node<real, neg_op<real>>*>(node);
+    return negation ? negation->release_branch() : nullptr;
+}
+
+} // namespace ormeca::details
