@@ -27,7 +27,7 @@ parser<real>::node_ptr parser<real>::parse_vararg_call()
     }
     // The lexer joins "[*]" into one symbol, so the multi-switch arrives here.
     if (iequal(name, "[*]"))
-        return refuse_construct();
+        return parse_multi_switch_statement();
     static const std::pair<const char*, operator_code> operations[] = {
         {"avg", op_avg}, {"max", op_max}, {"min", op_min}, {"mor", op_mor},
         {"mul", op_prod}, {"sum", op_sum}, {"mand", op_mand},

@@ -1,5 +1,6 @@
 #include "ormeca/parser/parser.hpp"
 
+#include "ormeca/nodes/arithmetic/unary_nodes.hpp"
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/nodes/strings/string_interfaces.hpp"
 #include "ormeca/nodes/vectors/vector_storage.hpp"
@@ -114,7 +115,7 @@ parser<real>::node_ptr parser<real>::parse_operand(int level)
         return nullptr;
 
     if (level == 0 && is_current(token_kind::question))
-        operand = refuse_construct(operand);
+        operand = parse_ternary(operand);
     if (!operand)
         return nullptr;
     return apply_string_ranges(operand);
@@ -150,9 +151,41 @@ bool parser<real>::simplify_negated_variable(node_ptr& node)
 {
     if (!node)
         return false;
-    // The negation node classes of a variable or a branch come with the
-    // specialised arithmetic nodes; until then no negation reports nk_neg.
-    return false;
+    // -(b): b itself.
+    if (node_ptr inner = release_negated_branch(node)) {
+        release_node(node);
+        node = inner;
+        return true;
+    }
+    // -x: the variable node that reads the same storage.
+    auto* negated = dynamic_cast<uv_base_node<T>*>(node);
+    if (!negated || negated->op_code() != op_neg)
+        return false;
+    const T* storage = &negated->var_ref();
+    node_ptr variable = nullptr;
+    for (const auto& table : symbol_tables) {
+        if (!table.valid())
+            continue;
+        for (const auto& entry : table.data()->variables.map)
+            if (&entry.second.second->value() == storage) {
+                variable = entry.second.second->node();
+                resolved_variables_.insert(entry.second.second);
+                break;
+            }
+        if (variable)
+            break;
+    }
+    for (auto& e : scopes.elements())
+        if (!variable && e.active && e.var_node && is_variable_node(e.var_node) &&
+            &static_cast<variable_node<T>*>(e.var_node)->value_ref() == storage)
+            variable = e.var_node;
+    release_node(node);
+    if (!variable) {
+        record_error(em_syntax, current_token(), "ERR018 - Failed to find variable node in symbol table", ORMECA_SITE);
+        return false;
+    }
+    node = variable;
+    return true;
 }
 
 } // namespace ormeca

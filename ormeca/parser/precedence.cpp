@@ -145,7 +145,7 @@ parser<real>::node_ptr parser<real>::parse_by_precedence(int level)
             return nullptr;
         }
         if (level == 0 && is_current(token_kind::question))
-            node = refuse_construct(node);
+            node = parse_ternary(node);
         lhs = apply_string_ranges(node);
         if (!lhs)
             return nullptr;

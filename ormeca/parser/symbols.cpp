@@ -46,20 +46,30 @@ parser<real>::node_ptr parser<real>::parse_symbol_operand()
     if (name.size() >= 3 && name.size() <= 9 && !settings.disabled_functions.count(name) &&
         base_operation_map.count(name))
         return parse_builtin_call();
-    // The statements arrive with their own parsers; until then each of them
-    // is refused with an error.
-    for (const char* word : {"if", "while", "repeat", "for", "switch"})
-        if (control_allowed(word))
-            return refuse_construct();
+    if (control_allowed("if"))
+        return parse_if_statement();
+    if (control_allowed("switch"))
+        return parse_switch_statement();
+    if (control_allowed("while"))
+        return parse_while_loop();
+    if (control_allowed("repeat"))
+        return parse_repeat_until_loop();
+    if (control_allowed("for"))
+        return parse_for_loop();
     if (is_special_function_name(name))
         return parse_special_call();
     if (iequal(name, "null")) {
         advance_token();
         return create_node<null_node<T>>();
     }
-    for (const char* word : {"break", "continue", "var", "const"})
-        if (iequal(name, word))
-            return refuse_construct();
+    if (iequal(name, "break"))
+        return parse_break_statement();
+    if (iequal(name, "continue"))
+        return parse_continue_statement();
+    if (iequal(name, "var"))
+        return parse_define_var_statement();
+    if (iequal(name, "const"))
+        return parse_define_constvar_statement();
     if (iequal(name, "swap"))
         return parse_swap_statement();
     // return comes with the return nodes.

@@ -222,12 +222,12 @@ session("calls", [
 
 # A call is one deeper than its argument, so wrapping a deep chain in a call
 # cannot slip past the node-depth limit.
-deep_call = "putint(x" + "+1" * 9998 + ") + 1 + 1 + 1"
+deep_call = "putint(x" + "+x" * 9999 + ") + 1 + 1 + 1"
 session("call_depth", [
     ("$enable_usr", ""),
-    (deep_call, table(deep_call, [("ERR017 - Expression depth of 10003 exceeds maximum allowed expression depth "
+    (deep_call, table(deep_call, [("ERR017 - Expression depth of 10001 exceeds maximum allowed expression depth "
                                    "of 10000", len(deep_call), SYN)])),
-    ("putint(x" + "+1" * 9997 + ")", "9997" + result(0)),
+    ("putint(x" + "+x" * 9998 + ")", "0" + result(0)),
 ])
 
 # --- directives ------------------------------------------------------------
@@ -491,6 +491,94 @@ session("load_directive", [
     ("$load ./", "ERROR: Failed to open file: ./\n\n"),
     ("$load undefined.txt", undefined("1 +\nzz", "zz", 4)),
     ("4", result(4)),
+])
+
+# --- loops and local definitions -------------------------------------------
+def at(text, fragment, offset=0):
+    return text.index(fragment) + offset
+
+out_of_scope = "for (var i := 0; i < 3; i += 1) { }; i"
+infinite = "while (1) { 1 }"
+no_braces = "var i := 0; while (i < 3) i += 1"
+session("loops", [
+    ("var s := 0; for (var i := 1; i <= 10; i += 1) { s += i; }; s", result(55)),
+    ("var i := 0; while (i < 5) { i += 1; }; i", result(5)),
+    ("var i := 0; repeat i += 1; until (i >= 3); i", result(3)),
+    ("var i := 0; while (1) { i += 1; if (i >= 4) break[i * 10]; }", result(40)),
+    ("var s := 0; for (var i := 0; i < 5; i += 1) { if (i == 2) continue; s += i; }; s", result(8)),
+    # the break in the repeat condition ends the while loop, and the program goes on
+    ("var i := 0; while (i < 3) { i += 1; repeat 1; until (break[5]) }", result(5)),
+    ("1 + 1", result(2)),
+    ("var n := 0; for (var i := 0; ; i += 1) { n += 1; if (i >= 2) break; }; n", result(3)),
+    ("var x := 0; for (x := 5; 0; ) { }; x", result(5)),
+    ("while (0) { 1 }", result("nan")),
+    (out_of_scope, undefined(out_of_scope, "i", len(out_of_scope) - 1)),
+    (infinite, table(infinite, [
+        ("ERR252 - Infinite loop condition without 'break' or 'return' not allowed in while-loops", None, PAR),
+        ("ERR066 - Failed to synthesize while-loop", len(infinite), SYN)])),
+    (no_braces, table(no_braces, [
+        ("ERR109 - Expected '{' for call to multi-sequence section of while-loop", at(no_braces, ") i", 2), SYN),
+        ("ERR065 - Failed to parse body of while-loop", at(no_braces, ") i", 2), SYN)])),
+    ("continue", table("continue", [("ERR154 - Invalid use of 'continue', allowed only in the scope of a loop", 0, SYN)])),
+])
+
+redefined = "var x := 1; var x := 2"
+session("local_definitions", [
+    ("var x; x", result(0)),
+    ("var x {}; x + 1", result(1)),
+    ("const var c := 2 * 3; c", result(6)),
+    ("var sin := 1", table("var sin := 1", [("ERR176 - Illegal redefinition of reserved keyword: 'sin'", 8, SYN)])),
+    ("var pi := 1", table("var pi := 1", [("ERR177 - Illegal redefinition of variable 'pi'", 7, SYN)])),
+    (redefined, table(redefined, [("ERR178 - Illegal redefinition of local variable: 'x'", at(redefined, ":= 2"), SYN)])),
+    ("const var c", table("const var c", [
+        ("ERR190 - Failed to parse initialisation expression for const-variable: 'c'", 11, SYN)])),
+    ("$disable_local_vardef", ""),
+    ("var x := 1", table("var x := 1", [("ERR174 - Illegal variable definition", 0, SYN)])),
+    ("const var c := 1", table("const var c := 1", [("ERR183 - Illegal const variable definition", 0, SYN)])),
+    ("$enable_local_vardef", ""),
+    ("var x := 1", result(1)),
+])
+
+# --- conditionals and switches ----------------------------------------------
+def pos_of(text, fragment):
+    return text.index(fragment)
+
+missing_semicolon = "if (1) 2 else 3"
+bad_else = "var x := 2; if (x > 1) x + 1; else { x + zz }"
+session("conditionals", [
+    ("if (1 > 2, 10, 20)", result(20)),
+    ("if (1 > 2) 10; else 20", result(20)),
+    ("if (2 > 1) { 10 } else { 20 }", result(10)),
+    ("0 ? 1 : 0 ? 2 : 3", result(3)),
+    ("if (1 > 2) { 5 }", result("nan")),
+    ("(0/0) ? 1 : 2", result(1)),
+    ("var x := 3; if (x < 0) { -1 } else if (x == 0) { 0 } else { 1 }", result(1)),
+    ("var x := -3; x < 0 ? -1 : x == 0 ? 0 : 1", result(-1)),
+    ("var x := 2; if (x > 1, x * 10, x)", result(20)),
+    ("var x := 2; if (x > 1) { var z := x * 5; z + 1 }", result(11)),
+    ("var x := 0; if (x > 1) x + 1", result("nan")),
+    (missing_semicolon, table(missing_semicolon, [
+        ("ERR043 - Expected ';' at the end of the consequent for if-statement (2)", 9, SYN)])),
+    (bad_else, table(bad_else, [
+        ("ERR232 - Undefined symbol: 'zz'", pos_of(bad_else, "zz"), SYN),
+        ("ERR045 - Failed to parse body of the 'else' for if-statement", pos_of(bad_else, "zz"), SYN)])),
+])
+
+two_defaults = "switch { default: 1; default: 2; }"
+no_case = "[*] { }"
+session("switches", [
+    ("var x := 2; switch { case x == 1: 10; case x == 2: 20; default: 30; }", result(20)),
+    ("var x := 5; switch { case x == 1: 10; case x == 2: 20; }", result("nan")),
+    ("var x := 1; switch { default: 30; case x == 1: { 5; 10 }; }", result(10)),
+    ("switch { case 0: 1; }", result("nan")),
+    ("switch { case 0: 1; case 1: 2; case 1: 3; default: 4; }", result(2)),
+    (two_defaults, table(two_defaults, [("ERR092 - Multiple default cases for switch statement", 21, SYN)])),
+    ("var a := 0; [*] { case 1: a += 1; case 1: a += 10; }; a", result(11)),
+    ("var x := 2; [*] { case x > 1: x + 1; case x > 5: x + 2; }", result(3)),
+    ("[*] { case 0 : 10; }", result(0)),
+    (no_case, table(no_case, [("ERR098 - Expected a 'case' statement for multi-switch", 6, SYN)])),
+    ("$enable_usr", ""),
+    ("y := 2; switch { case y == 1: 10; case y == 2: 20; default: 30; }", result(20)),
 ])
 
 # --- normal build only -----------------------------------------------------
