@@ -1,5 +1,6 @@
 #include "ormeca/generator/expression_generator.hpp"
 #include "ormeca/generator/synthesize_expression.hpp"
+#include "ormeca/nodes/arithmetic/unary_nodes.hpp"
 
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/nodes/operator_nodes.hpp"
@@ -84,9 +85,9 @@ generator::node_ptr generator::synthesize_unary_operation(operator_code operatio
         return nullptr;
     if (is_vector_valued(b->node_type()))
         return refuse_operation(operation);
-    // Variable and branch operands get their specialised unary classes with
-    // the specialised arithmetic nodes; the generic node computes the same.
-    return synthesize_expression<unary_node<real>, 1>(operation, branch);
+    if (is_variable_node(b))
+        return create_unary_variable_node(operation, static_cast<variable_node<real>*>(b)->value_ref());
+    return create_unary_branch_node(operation, b);
 }
 
 bool generator::is_invalid_string_operation(operator_code operation, node_ptr (&branch)[2])
@@ -162,9 +163,7 @@ generator::node_ptr generator::synthesize_binary_operation(operator_code operati
         return refuse_operation(operation);
     if (is_null(branch[0]) || is_null(branch[1]))
         return synthesize_null_comparison(operation, branch);
-    // The specialised operand-shape nodes come later; the generic node
-    // computes the same value.
-    return synthesize_expression<binary_node<real>, 2>(operation, branch);
+    return synthesize_operand_shapes(operation, branch);
 }
 
 generator::node_ptr generator::synthesize_binary_operation_pair(operator_code operation, node_ptr& branch0,

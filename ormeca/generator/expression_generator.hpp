@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ public:
     using node_ptr = expression_node<T>*;
     using parser_type = parser<T>;
 
-    explicit expression_generator(parser_type& owner) : parser_(owner) {}
+    explicit expression_generator(parser_type& owner) : parser_(owner) { fill_synthesizer_map(); }
     expression_generator(const expression_generator&) = delete;
     expression_generator& operator=(const expression_generator&) = delete;
 
@@ -73,6 +74,30 @@ private:
     node_ptr synthesize_compound_assignment(operator_code operation, node_ptr (&branch)[2]);
     node_ptr synthesize_short_circuit(operator_code operation, node_ptr (&branch)[2]);
     node_ptr synthesize_null_comparison(operator_code operation, node_ptr (&branch)[2]);
+
+    // Operand-shape nodes: variables held by reference, constants by value,
+    // anything else as a branch; constant rules fold on the way.
+    using synthesizer = node_ptr (expression_generator::*)(operator_code, node_ptr (&)[2]);
+    void fill_synthesizer_map();
+    bool synthesize_by_branch_kinds(operator_code operation, node_ptr (&branch)[2], node_ptr& result);
+    node_ptr synthesize_vov(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_cov(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_voc(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_ipow(T& v, const T& c);
+    bool is_constant_integer_power(operator_code operation, node_ptr (&branch)[2]) const;
+    node_ptr synthesize_integer_power(node_ptr (&branch)[2]);
+    node_ptr fold_into_cob_node(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr fold_into_boc_node(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_uvouv(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_vob(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_bov(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_cob(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_boc(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_binary_ext(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_operand_shapes(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr negation(node_ptr node);
+
+    std::map<std::string, synthesizer> synthesizer_map_;
 
     // Pairing checks of the binary dispatch.
     bool is_invalid_string_operation(operator_code operation, node_ptr (&branch)[2]);

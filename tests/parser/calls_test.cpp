@@ -103,11 +103,12 @@ TEST(Calls, ACallIsOneDeeperThanItsDeepestArgument)
     cc.table.register_function("sq", &f);
     cc.table.define_variable("x", real(1));
     ASSERT_TRUE(cc.compile("sq(x + x + x)"));
-    EXPECT_EQ(cc.expr.root()->compute_depth(), 4u);
+    EXPECT_EQ(cc.expr.root()->compute_depth(), 3u);
 
+    // x + x is one node; each further "+ x" wraps it in one more.
     std::string chain = "x";
-    for (int i = 0; i < 9998; ++i)
-        chain += "+1";
+    for (int i = 0; i < 9999; ++i)
+        chain += "+x";
     ASSERT_TRUE(cc.compile("sq(" + chain + ")"));
     EXPECT_EQ(cc.expr.root()->compute_depth(), 10000u);
     EXPECT_FALSE(cc.compile("sq(" + chain + ") + 1"));

@@ -72,8 +72,7 @@ TEST(Compile, ErrorTextsTokensAndModes)
         {"1 + )", "ERR005 - Mismatched brackets: ')'", 4, em_token},
         {"1 2", "ERR007 - Invalid token sequence: '1' and '2'", 0, em_token},
         {"1.2.3", "ERR004 - Invalid numeric token: 1.2", 0, em_lexer},
-        {"while", "ERR016 - General parsing error at token: 'while'", 0, em_syntax},
-        {"1 ? 2 : 3", "ERR016 - General parsing error at token: '?'", 2, em_syntax},
+        {"return", "ERR016 - General parsing error at token: 'return'", 0, em_syntax},
         {"1 := 2", "ERR266 - Cannot assign value to const variable", 2, em_syntax},
         {"y + 1 := 3", "ERR267 - Invalid branches for assignment operator ':='", 6, em_syntax},
         {"pi := 3", "ERR266 - Cannot assign value to const variable", 3, em_syntax},
@@ -119,7 +118,9 @@ TEST(Compile, NodeDepthLimit)
     cc.p.settings = s;
     EXPECT_TRUE(cc.compile("-(-(-(-1)))"));
     cc.table.define_variable("x", real(1));
-    EXPECT_FALSE(cc.compile("x+x+x+x+x+x"));
+    // Each further "+ x" wraps the sum in one more node.
+    EXPECT_TRUE(cc.compile("x+x+x+x+x+x"));
+    EXPECT_FALSE(cc.compile("x+x+x+x+x+x+x"));
     EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{
                                     "ERR017 - Expression depth of 6 exceeds maximum allowed expression depth of 5"});
 }
