@@ -27,7 +27,7 @@ run: build
 	$(BUILD)/front_end/ormeca-calc
 
 bench: build
-	$(BUILD)/bench/ormeca-bench
+	bench/run_benchmarks.py $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN)

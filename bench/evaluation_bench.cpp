@@ -87,10 +87,13 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto tree = reporter.seconds.find("tree_loop");
-    const auto direct = reporter.seconds.find("mpfr_loop");
-    if (tree != reporter.seconds.end() && direct != reporter.seconds.end() && direct->second > 0)
-        std::printf("tree / mpfr time ratio: %.3f\n", tree->second / direct->second);
+    const auto ratio = [&](const char* a, const char* b, const char* label) {
+        const auto x = reporter.seconds.find(a), y = reporter.seconds.find(b);
+        if (x != reporter.seconds.end() && y != reporter.seconds.end() && y->second > 0)
+            std::printf("%s: %.3f\n", label, x->second / y->second);
+    };
+    ratio("tree_loop", "mpfr_loop", "tree / mpfr time ratio");
+    ratio("compile_sum/4000", "compile_sum/1000", "compile time ratio, 4000 / 1000 terms");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,0 +1,49 @@
+#!/usr/bin/python3
+"""Runs the benchmarks and prints each figure as a ratio measured in this run.
+
+W1 and W2 time ormeca-calc on a script against the same loop written on
+mpfr_t; both must print the same sum. The node-tree benchmark and the
+compile-cost benchmark run in ormeca-bench.
+"""
+import os
+import subprocess
+import sys
+import time
+
+BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
+HERE = os.path.dirname(os.path.abspath(__file__))
+CALC = os.path.join(BUILD, "front_end", "ormeca-calc")
+LOOPS = os.path.join(BUILD, "bench", "mpfr_loops")
+BENCH = os.path.join(BUILD, "bench", "ormeca-bench")
+
+
+def best_time(command, runs=5):
+    best, output = None, None
+    for _ in range(runs):
+        start = time.perf_counter()
+        output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return best, output
+
+
+def workload(name, goal):
+    script = os.path.join(HERE, "workloads", name + ".txt")
+    calc_time, calc_out = best_time([CALC, script])
+    loop_time, loop_out = best_time([LOOPS, name])
+    if calc_out.strip() != loop_out.strip():
+        print("%s: the sums differ:\n%s\n%s" % (name.upper(), calc_out.strip(), loop_out.strip()))
+        return False
+    print("%s: calculator %.3f s, mpfr_t loop %.3f s, ratio %.2f (goal <= %.1f)"
+          % (name.upper(), calc_time, loop_time, calc_time / loop_time, goal))
+    return True
+
+
+def main():
+    ok = workload("w1", 1.5) and workload("w2", 1.2)
+    subprocess.run([BENCH, "--benchmark_min_time=0.5"], check=True)
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
