@@ -581,6 +581,47 @@ session("switches", [
     ("y := 2; switch { case y == 1: 10; case y == 2: 20; default: 30; }", result(20)),
 ])
 
+# --- operand shapes and powers ---------------------------------------------
+from value_oracle import round_to_bits
+_y = round_to_bits(Fraction(1, 3), 53)
+_y2 = round_to_bits(_y * _y, 53)
+_y3 = round_to_bits(_y2 * _y, 53)
+# x^11 squares its 53-bit copy in place; the products into the 1024-bit
+# accumulator are exact.
+_y4 = round_to_bits(_y2 * _y2, 53)
+_y8 = round_to_bits(_y4 * _y4, 53)
+_y11 = round_to_bits(_y * _y2 * _y8, 1024)
+session("operand_shapes", [
+    ("var x := 2; x ^ 10", result(1024)),
+    ("var x := 2; x ^ -2", result("0.25")),
+    ("var x := 2; x ^ 0", result(1)),
+    ("var x := 2; x ^ 61", result(2 ** 61)),
+    ("var x := 2; (x + 1) ^ 3", result(27)),
+    ("var x := 2; (x + 1) ^ -1", result(THIRD)),
+    ("var x := 3; var y := 5; (-x) - (-y)", result(2)),
+    ("var x := 3; var y := 4; (-x) * (-y)", result(12)),
+    ("var x := 3; var y := 4; (-y) + x", result(-1)),
+    ("var x := 3; var y := 4; x * (-y)", result(-12)),
+    ("var x := 1; (2 + sin(x) + 3) == (sin(x) + 5)", result(1)),
+    ("var x := 1; 10 - (2 + sin(x)) == 8 - sin(x)", result(1)),
+    ("var x := 1; x + (x := 2)", result(4)),
+    ("var x := inf; x * 0", result("nan")),
+    ("var x := 0; 0 / x", result("nan")),
+    ("var x := 1; x / 0", result("inf")),
+    ("var x := inf; (2 + x) * 0", result("nan")),
+    ("var x := 1; (x := 5) ^ 0; x", result(5)),
+    ("var y := 2; ((-y) ^ 62) ^ 0.5", result(2 ** 31)),
+    ("var x := 16; (x^2.5)^1.5", result(32768)),
+    ("$enable_cache", ""),
+    ("$enable_usr", ""),
+    ("$set_mpfr_prec 53", ""),
+    ("y := 1/3", result(vt(_y, 53))),
+    ("$set_mpfr_prec 1024", ""),
+    ("y^3", result(vt(_y3, 53))),
+    ("y^11", result(vt(_y11, 1024))),
+])
+assert vt(_y3, 53) == "0.037037037037037035"
+
 # --- normal build only -----------------------------------------------------
 session("out_of_memory", [
     ("$batch_run 10000000", ""),
