@@ -24,6 +24,18 @@ bool run_body(expression_node<T>* body, T& result)
     return true;
 }
 
+// One round after the condition has held: false ends the loop, when the
+// check refuses the round (reported to the hook) or the body breaks.
+template <bool CatchSignals, typename T, typename Check>
+bool run_round(Check& check, expression_node<T>* body, T& result)
+{
+    if (!check.permit()) {
+        check.stop();
+        return false;
+    }
+    return run_body<CatchSignals>(body, result);
+}
+
 } // namespace
 
 template <typename T>
@@ -32,13 +44,7 @@ T while_loop_node<T>::run(Check& check)
 {
     T result(0);
     check.start(0);
-    while (branch_evaluates_true(condition_)) {
-        if (!check.permit()) {
-            check.stop();
-            break;
-        }
-        if (!run_body<CatchSignals>(body_.first, result))
-            break;
+    while (branch_evaluates_true(this->condition_) && run_round<CatchSignals>(check, this->body_.first, result)) {
     }
     return result;
 }
@@ -51,16 +57,10 @@ T repeat_until_loop_node<T>::run(Check& check)
     // The checked repeat loop counts its unconditional first run; the checked
     // break/continue form does not.
     check.start(CatchSignals ? 0 : 1);
-    if (!run_body<CatchSignals>(body_.first, result))
+    if (!run_body<CatchSignals>(this->body_.first, result))
         return result;
     // A NaN condition is not zero, so it ends the loop.
-    while (evaluates_false(condition_.first)) {
-        if (!check.permit()) {
-            check.stop();
-            break;
-        }
-        if (!run_body<CatchSignals>(body_.first, result))
-            break;
+    while (evaluates_false(this->condition_.first) && run_round<CatchSignals>(check, this->body_.first, result)) {
     }
     return result;
 }
@@ -73,14 +73,8 @@ T for_loop_node<T>::run(Check& check)
     check.start(0);
     if (initialiser_.first)
         initialiser_.first->evaluate();
-    while (branch_evaluates_true(condition_)) {
-        if (!check.permit()) {
-            check.stop();
-            break;
-        }
-        // A break skips the incrementer; a continue does not.
-        if (!run_body<CatchSignals>(body_.first, result))
-            break;
+    // A break skips the incrementer; a continue does not.
+    while (branch_evaluates_true(condition_) && run_round<CatchSignals>(check, body_.first, result)) {
         if (incrementer_.first)
             incrementer_.first->evaluate();
     }

@@ -12,12 +12,14 @@
 // last completed body value, 0 when the body never ran.
 namespace ormeca::details {
 
-template <typename T>
-class while_loop_node : public expression_node<T> {
+// The shape while and repeat ... until share: a condition and a body.
+// Derived supplies run().
+template <typename T, typename Derived, loop_kind Kind, node_kind Type>
+class condition_body_loop : public expression_node<T> {
 public:
-    static constexpr loop_kind kind = lk_while;
+    static constexpr loop_kind kind = Kind;
 
-    while_loop_node(expression_node<T>* condition, expression_node<T>* body)
+    condition_body_loop(expression_node<T>* condition, expression_node<T>* body)
         : condition_(make_branch(condition)), body_(make_branch(body))
     {
     }
@@ -25,9 +27,9 @@ public:
     T evaluate() override
     {
         unchecked_loop check;
-        return run<false>(check);
+        return static_cast<Derived*>(this)->template run<false>(check);
     }
-    node_kind node_type() const override { return nk_while_loop; }
+    node_kind node_type() const override { return Type; }
     bool is_valid() const override { return branch_is_valid(condition_) && branch_is_valid(body_); }
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override
     {
@@ -35,9 +37,6 @@ public:
         collect_branch_pair(body_, list);
     }
     std::size_t compute_depth() override { return this->depth_of_first(condition_.first, 2); }
-
-    template <bool CatchSignals, typename Check>
-    T run(Check& check);
 
 protected:
     branch_pair<T> condition_;
@@ -45,35 +44,23 @@ protected:
 };
 
 template <typename T>
-class repeat_until_loop_node : public expression_node<T> {
+class while_loop_node : public condition_body_loop<T, while_loop_node<T>, lk_while, nk_while_loop> {
 public:
-    static constexpr loop_kind kind = lk_repeat_until;
-
-    repeat_until_loop_node(expression_node<T>* condition, expression_node<T>* body)
-        : condition_(make_branch(condition)), body_(make_branch(body))
-    {
-    }
-
-    T evaluate() override
-    {
-        unchecked_loop check;
-        return run<false>(check);
-    }
-    node_kind node_type() const override { return nk_repeat_until_loop; }
-    bool is_valid() const override { return branch_is_valid(condition_) && branch_is_valid(body_); }
-    void collect_owned_branches(std::vector<expression_node<T>**>& list) override
-    {
-        collect_branch_pair(condition_, list);
-        collect_branch_pair(body_, list);
-    }
-    std::size_t compute_depth() override { return this->depth_of_first(condition_.first, 2); }
+    using condition_body_loop<T, while_loop_node<T>, lk_while, nk_while_loop>::condition_body_loop;
 
     template <bool CatchSignals, typename Check>
     T run(Check& check);
+};
 
-protected:
-    branch_pair<T> condition_;
-    branch_pair<T> body_;
+template <typename T>
+class repeat_until_loop_node
+    : public condition_body_loop<T, repeat_until_loop_node<T>, lk_repeat_until, nk_repeat_until_loop> {
+public:
+    using condition_body_loop<T, repeat_until_loop_node<T>, lk_repeat_until,
+                              nk_repeat_until_loop>::condition_body_loop;
+
+    template <bool CatchSignals, typename Check>
+    T run(Check& check);
 };
 
 template <typename T>

@@ -20,54 +20,21 @@ T unary_node<T>::evaluate()
 }
 
 template <typename T>
-binary_node<T>::binary_node(const operator_code& operation, expression_node<T>* left, expression_node<T>* right)
-    : operation_(operation), branch_{make_branch(left), make_branch(right)}
-{
-}
-
-template <typename T>
 T binary_node<T>::evaluate()
 {
     // Left before right, whatever the operator.
-    const T x = branch_[0].first->evaluate();
-    const T y = branch_[1].first->evaluate();
-    return evaluate_binary_by_code(operation_, x, y);
-}
-
-template <typename T>
-trinary_node<T>::trinary_node(const operator_code& operation, expression_node<T>* b0, expression_node<T>* b1,
-                              expression_node<T>* b2)
-    : operation_(operation), branch_{make_branch(b0), make_branch(b1), make_branch(b2)}
-{
+    const T x = this->branch_[0].first->evaluate();
+    const T y = this->branch_[1].first->evaluate();
+    return evaluate_binary_by_code(this->operation_, x, y);
 }
 
 template <typename T>
 T trinary_node<T>::evaluate()
 {
-    const T x0 = branch_[0].first->evaluate();
-    const T x1 = branch_[1].first->evaluate();
-    const T x2 = branch_[2].first->evaluate();
-    return trinary_code_switch(operation_, x0, x1, x2);
-}
-
-template <typename T>
-bool trinary_node<T>::is_valid() const
-{
-    return branch_is_valid(branch_[0]) && branch_is_valid(branch_[1]) && branch_is_valid(branch_[2]);
-}
-
-template <typename T>
-quaternary_node<T>::quaternary_node(const operator_code& operation, expression_node<T>* b0,
-                                    expression_node<T>* b1, expression_node<T>* b2, expression_node<T>* b3)
-    : operation_(operation), branch_{make_branch(b0), make_branch(b1), make_branch(b2), make_branch(b3)}
-{
-}
-
-template <typename T>
-bool quaternary_node<T>::is_valid() const
-{
-    return branch_is_valid(branch_[0]) && branch_is_valid(branch_[1]) && branch_is_valid(branch_[2]) &&
-           branch_is_valid(branch_[3]);
+    const T x0 = this->branch_[0].first->evaluate();
+    const T x1 = this->branch_[1].first->evaluate();
+    const T x2 = this->branch_[2].first->evaluate();
+    return trinary_code_switch(this->operation_, x0, x1, x2);
 }
 
 real trinary_code_switch(operator_code code, const real& x0, const real& x1, const real& x2)
