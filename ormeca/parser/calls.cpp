@@ -10,6 +10,23 @@ namespace ormeca {
 using namespace details;
 using real = numeric::real;
 
+// Arguments up to and including the closing ')'; the opening one is consumed.
+bool parser<real>::parse_argument_list(std::vector<node_ptr>& arguments, const std::string& comma_error)
+{
+    for (;;) {
+        node_ptr e = parse_by_precedence(0);
+        if (!e)
+            return false;
+        arguments.push_back(e);
+        if (token_matches_kind(token_kind::comma, 1))
+            continue;
+        if (token_matches_kind(token_kind::close_paren, 1))
+            return true;
+        record_error(em_syntax, current_token(), comma_error, ORMECA_SITE);
+        return false;
+    }
+}
+
 bool parser<real>::is_vararg_name(const std::string& name) const
 {
     for (const char* word : {"sum", "mul", "avg", "min", "max", "mand", "mor", "~", "[*]"})
@@ -55,19 +72,8 @@ parser<real>::node_ptr parser<real>::parse_vararg_call()
                      "ERR104 - vararg function: " + name + " requires at least one input parameter", ORMECA_SITE);
         return nullptr;
     }
-    for (;;) {
-        node_ptr e = parse_by_precedence(0);
-        if (!e)
-            return nullptr;
-        arguments.push_back(e);
-        if (token_matches_kind(token_kind::comma, 1))
-            continue;
-        if (token_matches_kind(token_kind::close_paren, 1))
-            break;
-        record_error(em_syntax, current_token(), "ERR105 - Expected ',' for call to vararg function: " + name,
-                     ORMECA_SITE);
+    if (!parse_argument_list(arguments, "ERR105 - Expected ',' for call to vararg function: " + name))
         return nullptr;
-    }
     node_ptr node = generator_.synthesize_vararg_operation(operation, arguments);
     if (node)
         guard.disarm();
@@ -323,20 +329,8 @@ parser<real>::node_ptr parser<real>::parse_vararg_function_call(ivararg_function
                 record_error(em_syntax, current_token(), "ERR125 - " + zero_calls, ORMECA_SITE);
                 return nullptr;
             }
-        } else {
-            for (;;) {
-                node_ptr e = parse_by_precedence(0);
-                if (!e)
-                    return nullptr;
-                arguments.push_back(e);
-                if (token_matches_kind(token_kind::comma, 1))
-                    continue;
-                if (token_matches_kind(token_kind::close_paren, 1))
-                    break;
-                record_error(em_syntax, current_token(), "ERR126 - Expected ',' for call to vararg function: " + name,
-                             ORMECA_SITE);
-                return nullptr;
-            }
+        } else if (!parse_argument_list(arguments, "ERR126 - Expected ',' for call to vararg function: " + name)) {
+            return nullptr;
         }
     }
     const std::string counts = "Invalid number of parameters to call to vararg function: " + name;

@@ -257,6 +257,7 @@ private:
 
     // Calls of built-in, variadic and special functions.
     bool is_vararg_name(const std::string& name) const;
+    bool parse_argument_list(std::vector<node_ptr>& arguments, const std::string& comma_error);
     node_ptr parse_vararg_call();
     node_ptr parse_not_call();
     node_ptr parse_builtin_call();

@@ -228,24 +228,9 @@ parser<real>::node_ptr parser<real>::resolve_unknown_symbol(const std::string& n
         else if (kind == unknown_symbol_resolver::constant_kind)
             defined = first.define_constant(name, value);
     }
-    if (defined) {
-        if (variable_slot<T>* slot = variable_slot_in_tables(name)) {
-            node_ptr result = nullptr;
-            if (is_constant_in_tables(name)) {
-                result = literal_copy(slot->value());
-            } else {
-                result = slot->node();
-                resolved_variables_.insert(slot);
-            }
-            usage.note_symbol(name, uk_variable);
-            if (!check_variable_bracket(name)) {
-                release_node(result);
-                return nullptr;
-            }
-            advance_token();
-            return result;
-        }
-    }
+    // The new table entry is then read like any other.
+    if (defined && variable_slot_in_tables(name))
+        return parse_table_symbol();
     record_error(em_symbol, current_token(), with_reason("ERR230 - Failed to create variable: '" + name + "'"),
                  ORMECA_SITE);
     return nullptr;
