@@ -3,6 +3,8 @@
 #include "ormeca/nodes/functions/function_nodes.hpp"
 #include "ormeca/nodes/operator_nodes.hpp"
 
+#include <algorithm>
+
 namespace ormeca::details {
 
 using real = numeric::real;
@@ -10,31 +12,29 @@ using generator = expression_generator<real>;
 
 namespace {
 
+// Tests over a fixed set of call arguments.
+template <std::size_t N, typename Test>
+bool all_of(expression_node<real>* const (&branch)[N], Test test)
+{
+    return std::all_of(branch, branch + N, test);
+}
+
 template <std::size_t N>
 bool all_constant(expression_node<real>* const (&branch)[N])
 {
-    for (auto* b : branch)
-        if (!is_constant_node(b))
-            return false;
-    return true;
+    return all_of(branch, [](auto* b) { return is_constant_node(b); });
 }
 
 template <std::size_t N>
 bool all_variables(expression_node<real>* const (&branch)[N])
 {
-    for (auto* b : branch)
-        if (!is_variable_node(b))
-            return false;
-    return true;
+    return all_of(branch, [](auto* b) { return is_variable_node(b); });
 }
 
 template <std::size_t N>
 bool any_missing(expression_node<real>* const (&branch)[N])
 {
-    for (auto* b : branch)
-        if (!b)
-            return true;
-    return false;
+    return !all_of(branch, [](auto* b) { return b != nullptr; });
 }
 
 real& value_of(expression_node<real>* variable) { return static_cast<variable_node<real>*>(variable)->value_ref(); }

@@ -62,56 +62,27 @@ std::size_t token_inserter::run_pass(tokenizer& lexer)
 bool token_joiner::join_pair(const token&, const token&, token&) { return false; }
 bool token_joiner::join_triple(const token&, const token&, const token&, token&) { return false; }
 
+bool token_joiner::join_at(const std::vector<token>& tokens, std::size_t i, token& out)
+{
+    return stride_ == 2 ? join_pair(tokens[i], tokens[i + 1], out)
+                        : join_triple(tokens[i], tokens[i + 1], tokens[i + 2], out);
+}
+
 std::size_t token_joiner::run_pass(tokenizer& lexer)
 {
-    if (lexer.empty())
-        return 0;
-    if (stride_ == 2)
-        return join_pairs_pass(lexer);
-    if (stride_ == 3)
-        return join_triples_pass(lexer);
-    return 0;
-}
-
-std::size_t token_joiner::join_pairs_pass(tokenizer& lexer)
-{
-    const std::size_t n = lexer.size();
-    if (n < 2)
+    const std::size_t n = lexer.size(), w = stride_;
+    if ((w != 2 && w != 3) || n < w)
         return 0;
     std::vector<token> old = lexer.take_tokens();
     std::vector<token> rebuilt;
     rebuilt.reserve(n);
     std::size_t joins = 0, i = 0;
-    while (i + 1 < n) {
+    while (i + w <= n) {
         token out;
-        if (join_pair(old[i], old[i + 1], out)) {
+        if (join_at(old, i, out)) {
             rebuilt.push_back(std::move(out));
             ++joins;
-            i += 2;
-        } else {
-            rebuilt.push_back(std::move(old[i]));
-            ++i;
-        }
-    }
-    for (; i < n; ++i)
-        rebuilt.push_back(std::move(old[i]));
-    lexer.replace_tokens(std::move(rebuilt));
-    return joins;
-}
-
-std::size_t token_joiner::join_triples_pass(tokenizer& lexer)
-{
-    const std::size_t n = lexer.size();
-    std::vector<token> old = lexer.take_tokens();
-    std::vector<token> rebuilt;
-    rebuilt.reserve(n);
-    std::size_t joins = 0, i = 0;
-    while (i + 2 < n) {
-        token out;
-        if (join_triple(old[i], old[i + 1], old[i + 2], out)) {
-            rebuilt.push_back(std::move(out));
-            ++joins;
-            i += 3;
+            i += w;
         } else {
             rebuilt.push_back(std::move(old[i]));
             ++i;

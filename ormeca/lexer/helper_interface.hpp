@@ -57,8 +57,7 @@ public:
     std::size_t stride() const { return stride_; }
 
 private:
-    std::size_t join_pairs_pass(tokenizer& lexer);
-    std::size_t join_triples_pass(tokenizer& lexer);
+    bool join_at(const std::vector<token>& tokens, std::size_t i, token& out);
 
     std::size_t stride_;
 };
