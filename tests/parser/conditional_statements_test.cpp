@@ -16,31 +16,12 @@ using node_ptr = expression_node<real>*;
 
 const real nan_value = details::numeric::quiet_nan();
 
-bool same_value(const real& a, const real& b) { return (isnan(a) && isnan(b)) || a == b; }
-
-// The table's storage of a new variable.
-real& define(compiler& cc, const std::string& name, const real& value)
-{
-    cc.table.define_variable(name, value);
-    return cc.table.variable_node(name)->value_ref();
-}
-
-struct diagnostic_case {
-    const char* text;
-    std::vector<std::string> diagnostics;
-    std::size_t position; // of the first error's token
-};
-
 void expect_diagnostics(const diagnostic_case& c, bool commutative = true)
 {
     compiler cc;
     cc.p.settings.commutative_check_enabled = commutative;
     cc.table.define_variable("x", real(2));
-    EXPECT_FALSE(cc.compile(c.text)) << c.text;
-    EXPECT_EQ(cc.diagnostics(), c.diagnostics) << c.text;
-    if (cc.p.error_count()) {
-        EXPECT_EQ(cc.p.get_error(0).token.position, c.position) << c.text;
-    }
+    testing::expect_diagnostics(cc, c);
 }
 
 TEST(ConditionalStatements, EveryFormChoosesByItsCondition)
@@ -54,7 +35,7 @@ TEST(ConditionalStatements, EveryFormChoosesByItsCondition)
     const real xs[] = {real(-3), real(1), real("1.5"), real(2), nan_value};
     for (const char* form : forms) {
         compiler cc;
-        real& x = define(cc, "x", real(0));
+        real& x = cc.define("x", real(0));
         ASSERT_TRUE(cc.compile(form)) << form << ": " << cc.first_error();
         EXPECT_EQ(cc.expr.root()->node_type(), details::nk_conditional) << form;
         for (const real& v : xs) {
@@ -112,7 +93,7 @@ TEST(ConditionalStatements, ConstantConditionsFoldToTheChosenBranch)
 TEST(ConditionalStatements, WithoutElseTheValueIsNaN)
 {
     compiler cc;
-    real& x = define(cc, "x", real(0));
+    real& x = cc.define("x", real(0));
     for (const char* text : {"if (x > 1) x + 1", "if (x > 1) { x + 1 }", "if (x > 1) x + 1;"}) {
         ASSERT_TRUE(cc.compile(text)) << text << ": " << cc.first_error();
         for (int v : {-1, 1, 2, 5}) {
@@ -125,7 +106,7 @@ TEST(ConditionalStatements, WithoutElseTheValueIsNaN)
 TEST(ConditionalStatements, ElseIfChainsAndTernaryChainsGroupToTheRight)
 {
     compiler cc;
-    real& x = define(cc, "x", real(0));
+    real& x = cc.define("x", real(0));
     const char* sign_forms[] = {
         "if (x < 0) { -1 } else if (x == 0) { 0 } else { 1 }",
         "if (x < 0) -1; else if (x == 0) 0; else 1",
@@ -144,8 +125,8 @@ TEST(ConditionalStatements, ElseIfChainsAndTernaryChainsGroupToTheRight)
 TEST(ConditionalStatements, OnlyTheChosenBranchIsEvaluated)
 {
     compiler cc;
-    real& x = define(cc, "x", real(0));
-    const real& y = define(cc, "y", real(0));
+    real& x = cc.define("x", real(0));
+    const real& y = cc.define("y", real(0));
     ASSERT_TRUE(cc.compile("x > 0 ? (y := y + 1) : (y := y + 100)")) << cc.first_error();
     for (int v : {1, 1, -1}) {
         x = v;

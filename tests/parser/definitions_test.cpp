@@ -31,18 +31,12 @@ void expect_values(const std::vector<value_case>& cases)
     }
 }
 
-struct error_case {
-    std::string text;
-    std::vector<std::string> diagnostics;
-};
-
-void expect_errors(const std::vector<error_case>& cases, bool definitions_disabled = false)
+void expect_errors(const std::vector<diagnostic_case>& cases, bool definitions_disabled = false)
 {
-    for (const error_case& c : cases) {
+    for (const diagnostic_case& c : cases) {
         definitions_compiler cc;
         cc.p.settings.disable_variable_definitions = definitions_disabled;
-        EXPECT_FALSE(cc.compile(c.text)) << c.text;
-        EXPECT_EQ(cc.diagnostics(), c.diagnostics) << c.text;
+        expect_diagnostics(cc, c);
     }
 }
 

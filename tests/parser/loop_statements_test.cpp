@@ -37,18 +37,12 @@ void expect_values(const std::vector<value_case>& cases)
     }
 }
 
-struct error_case {
-    std::string text;
-    std::vector<std::string> diagnostics;
-};
-
-void expect_errors(const std::vector<error_case>& cases)
+void expect_errors(const std::vector<diagnostic_case>& cases)
 {
-    for (const error_case& c : cases) {
+    for (const diagnostic_case& c : cases) {
         compiler cc;
         cc.table.define_variable("x", real(0));
-        EXPECT_FALSE(cc.compile(c.text)) << c.text;
-        EXPECT_EQ(cc.diagnostics(), c.diagnostics) << c.text;
+        expect_diagnostics(cc, c);
     }
 }
 

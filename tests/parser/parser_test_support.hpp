@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "ormeca/parser/parser.hpp"
 
@@ -35,7 +39,34 @@ struct compiler {
     }
 
     std::string first_error() const { return p.error_count() ? p.get_error(0).diagnostic : std::string(); }
+
+    // Defines a table variable; the reference is its storage, as the tree reads it.
+    real& define(const std::string& name, const real& value)
+    {
+        table.define_variable(name, value);
+        return table.variable_node(name)->value_ref();
+    }
 };
+
+// NaN matches NaN: results are compared as the values a user reads.
+inline bool same_value(const real& a, const real& b) { return (isnan(a) && isnan(b)) || a == b; }
+
+// A text that must not compile: its diagnostics in order and, when given, the
+// position of the first error's token.
+struct diagnostic_case {
+    std::string text;
+    std::vector<std::string> diagnostics;
+    std::optional<std::size_t> position = std::nullopt;
+};
+
+inline void expect_diagnostics(compiler& cc, const diagnostic_case& c)
+{
+    EXPECT_FALSE(cc.compile(c.text)) << c.text;
+    EXPECT_EQ(cc.diagnostics(), c.diagnostics) << c.text;
+    if (c.position && cc.p.error_count()) {
+        EXPECT_EQ(cc.p.get_error(0).token.position, *c.position) << c.text;
+    }
+}
 
 inline std::string nested(int depth, const std::string& inner)
 {

@@ -15,20 +15,6 @@ using node_ptr = expression_node<real>*;
 
 const real nan_value = details::numeric::quiet_nan();
 
-bool same_value(const real& a, const real& b) { return (isnan(a) && isnan(b)) || a == b; }
-
-real& define(compiler& cc, const std::string& name, const real& value)
-{
-    cc.table.define_variable(name, value);
-    return cc.table.variable_node(name)->value_ref();
-}
-
-struct diagnostic_case {
-    const char* text;
-    std::vector<std::string> diagnostics;
-    std::size_t position; // of the first error's token
-};
-
 TEST(SwitchStatements, TheFirstCaseThatHoldsElseTheDefault)
 {
     // x == 1 → 10, x == 2 → 20, else 30 (or NaN without a default).
@@ -44,7 +30,7 @@ TEST(SwitchStatements, TheFirstCaseThatHoldsElseTheDefault)
     };
     for (const auto& f : forms) {
         compiler cc;
-        real& x = define(cc, "x", real(0));
+        real& x = cc.define("x", real(0));
         ASSERT_TRUE(cc.compile(f.text)) << f.text << ": " << cc.first_error();
         EXPECT_EQ(cc.expr.root()->node_type(), details::nk_switch) << f.text;
         for (int v : {0, 1, 2, 3}) {
@@ -58,8 +44,8 @@ TEST(SwitchStatements, TheFirstCaseThatHoldsElseTheDefault)
 TEST(SwitchStatements, ConditionsAfterTheOneThatHoldsAreNotEvaluated)
 {
     compiler cc;
-    real& x = define(cc, "x", real(1));
-    const real& y = define(cc, "y", real(0));
+    real& x = cc.define("x", real(1));
+    const real& y = cc.define("y", real(0));
     ASSERT_TRUE(cc.compile("switch { case x == 1: 10; case (y := y + 1) > 0: 20; default: 30; }"))
         << cc.first_error();
     EXPECT_EQ(cc.expr.value(), 10);
@@ -105,7 +91,7 @@ TEST(SwitchStatements, OneToSevenCasesAreUnrolled)
             text += " case x == " + std::to_string(i) + ": " + std::to_string(10 * i) + ";";
         text += " default: -1; }";
         compiler cc;
-        real& x = define(cc, "x", real(0));
+        real& x = cc.define("x", real(0));
         ASSERT_TRUE(cc.compile(text)) << text << ": " << cc.first_error();
         node_ptr root = cc.expr.root();
         EXPECT_NE(dynamic_cast<details::switch_node<real>*>(root), nullptr) << text;
@@ -141,7 +127,7 @@ TEST(SwitchStatements, ConstantCasesFoldAndFalseOnesAreDropped)
     };
     for (const auto& c : cases) {
         compiler cc;
-        define(cc, "x", real(7));
+        cc.define("x", real(7));
         ASSERT_TRUE(cc.compile(c.text)) << c.text << ": " << cc.first_error();
         EXPECT_EQ(cc.expr.root()->node_type(), c.root_kind) << c.text;
         EXPECT_TRUE(same_value(cc.expr.value(), c.expected)) << c.text;
@@ -149,7 +135,7 @@ TEST(SwitchStatements, ConstantCasesFoldAndFalseOnesAreDropped)
 
     // The dropped case leaves a switch of one case.
     compiler cc;
-    real& x = define(cc, "x", real(2));
+    real& x = cc.define("x", real(2));
     ASSERT_TRUE(cc.compile("switch { case 1 - 1: 5; case x > 1: 6; default: 7; }")) << cc.first_error();
     EXPECT_TRUE(is_unrolled<1>(cc.expr.root()));
     EXPECT_EQ(cc.expr.value(), 6);
@@ -160,8 +146,8 @@ TEST(SwitchStatements, ConstantCasesFoldAndFalseOnesAreDropped)
 TEST(MultiSwitchStatements, EveryCaseThatHoldsRuns)
 {
     compiler cc;
-    real& x = define(cc, "x", real(0));
-    real& y = define(cc, "y", real(0));
+    real& x = cc.define("x", real(0));
+    real& y = cc.define("y", real(0));
     ASSERT_TRUE(cc.compile("[*] { case x > 0: y := y + 1; case x > 1: y := y + 10; case x > 2: { y := y + 100 }; }"))
         << cc.first_error();
     EXPECT_EQ(cc.expr.root()->node_type(), details::nk_multi_switch);
@@ -198,7 +184,7 @@ TEST(MultiSwitchStatements, ConstantCasesFold)
 TEST(SwitchStatements, CaseBodiesAreScopes)
 {
     compiler cc;
-    define(cc, "x", real(3));
+    cc.define("x", real(3));
     EXPECT_EQ(cc.value("switch { case x > 1: { var z := x * 2; z + 1 }; default: 0; }"), 7);
     EXPECT_EQ(cc.value("var a := 0; [*] { case 1: a += 1; case 1: a += 10; }; a"), 11);
     EXPECT_FALSE(cc.compile("[*] { case x > 1: { var z := 5; z }; }; z"));
@@ -230,12 +216,8 @@ TEST(SwitchStatements, SyntaxErrors)
     };
     for (const auto& c : cases) {
         compiler cc;
-        define(cc, "x", real(2));
-        EXPECT_FALSE(cc.compile(c.text)) << c.text;
-        EXPECT_EQ(cc.diagnostics(), c.diagnostics) << c.text;
-        if (cc.p.error_count()) {
-            EXPECT_EQ(cc.p.get_error(0).token.position, c.position) << c.text;
-        }
+        cc.define("x", real(2));
+        expect_diagnostics(cc, c);
     }
 }
 
@@ -256,8 +238,8 @@ TEST(StatementBlocks, SeparatorsAndClosingTokens)
     for (const auto& c : cases) {
         compiler cc;
         cc.p.settings.commutative_check_enabled = c.commutative;
-        define(cc, "x", real(2));
-        define(cc, "y", real(0));
+        cc.define("x", real(2));
+        cc.define("y", real(0));
         ASSERT_TRUE(cc.compile(c.text)) << c.text << ": " << cc.first_error();
         EXPECT_TRUE(same_value(cc.expr.value(), c.expected)) << c.text;
     }
@@ -274,8 +256,8 @@ TEST(StatementBlocks, SeparatorsAndClosingTokens)
     for (const auto& e : errors) {
         compiler cc;
         cc.p.settings.commutative_check_enabled = e.commutative;
-        define(cc, "x", real(2));
-        define(cc, "y", real(0));
+        cc.define("x", real(2));
+        cc.define("y", real(0));
         EXPECT_FALSE(cc.compile(e.text)) << e.text;
         EXPECT_EQ(cc.diagnostics(), e.diagnostics) << e.text;
     }
@@ -287,7 +269,7 @@ node_ptr literal(int c) { return details::create_node<details::literal_node<real
 TEST(SwitchSynthesis, NullEntriesReleaseTheList)
 {
     compiler cc;
-    define(cc, "x", real(1));
+    cc.define("x", real(1));
     node_ptr x = cc.table.variable_node("x");
     auto& g = cc.p.generator();
 
