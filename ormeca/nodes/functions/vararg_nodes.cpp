@@ -84,8 +84,9 @@ void evaluate_only(const Values& v, std::size_t k)
 
 namespace vararg_rules {
 
-template <typename T>
-struct sum {
+// Up to five arguments, the unrolled chain of F; their loops differ.
+template <typename T, binary_mpfr F>
+struct chained {
     static constexpr std::size_t first = 0, last = 5;
 
     template <std::size_t N, typename Values>
@@ -94,9 +95,12 @@ struct sum {
         if constexpr (N == 0)
             return T(0);
         else
-            return chain<mpfr_add>(v, std::make_index_sequence<N - 1>());
+            return chain<F>(v, std::make_index_sequence<N - 1>());
     }
+};
 
+template <typename T>
+struct sum : chained<T, mpfr_add> {
     // Every partial sum rounds to the accumulator's default precision.
     template <typename Values>
     static T loop(const Values& v)
@@ -109,18 +113,7 @@ struct sum {
 };
 
 template <typename T>
-struct product {
-    static constexpr std::size_t first = 0, last = 5;
-
-    template <std::size_t N, typename Values>
-    static T fixed(const Values& v)
-    {
-        if constexpr (N == 0)
-            return T(0);
-        else
-            return chain<mpfr_mul>(v, std::make_index_sequence<N - 1>());
-    }
-
+struct product : chained<T, mpfr_mul> {
     // In place into the first argument's copy, so its precision rules.
     template <typename Values>
     static T loop(const Values& v)
