@@ -166,6 +166,36 @@ void expect_seen(const call_log& log, const values& expected)
     }
 }
 
+// n probe arguments of argument_value(k), counting their evaluations.
+struct probed_arguments {
+    explicit probed_arguments(std::size_t n) : evaluations(n, 0)
+    {
+        for (std::size_t k = 0; k < n; ++k) {
+            expected.push_back(argument_value(k));
+            nodes.push_back(probe(expected.back(), evaluations[k]));
+        }
+    }
+    std::vector<int> evaluations;
+    std::vector<node*> nodes;
+    values expected;
+};
+
+// Each evaluation of the call evaluates every argument once and passes their
+// values in order; the function's result comes back as it was made.
+void expect_two_rounds(owned_tree& t, const call_log& log, const probed_arguments& args)
+{
+    const std::size_t n = args.expected.size();
+    for (int round = 1; round <= 2; ++round) {
+        const real r = t.evaluate();
+        EXPECT_TRUE(same_value(r, real(weighted_sum(static_cast<long>(n))))) << describe(r);
+        EXPECT_EQ(r.getPrecision(), 160);
+        EXPECT_EQ(log.calls, round);
+        expect_seen(log, args.expected);
+        for (std::size_t k = 0; k < n; ++k)
+            EXPECT_EQ(args.evaluations[k], round) << "argument " << k;
+    }
+}
+
 // ---- fixed arity ----
 
 TEST(FunctionCallNode, EveryArityPassesItsArgumentsInOrderAtTheirPrecision)
@@ -174,27 +204,11 @@ TEST(FunctionCallNode, EveryArityPassesItsArgumentsInOrderAtTheirPrecision)
         SCOPED_TRACE("arity " + std::to_string(n));
         call_log log;
         auto f = make_recorder(n, log);
-        std::vector<int> evaluations(n, 0);
-        std::vector<node*> arguments;
-        values expected;
-        for (std::size_t k = 0; k < n; ++k) {
-            expected.push_back(argument_value(k));
-            arguments.push_back(probe(expected.back(), evaluations[k]));
-        }
-        owned_tree t(bound_call(f.get(), arguments));
+        probed_arguments args(n);
+        owned_tree t(bound_call(f.get(), args.nodes));
         ASSERT_TRUE(t.root->is_valid());
         EXPECT_EQ(t.root->node_type(), nk_function);
-
-        for (int round = 1; round <= 2; ++round) {
-            const real r = t.evaluate();
-            EXPECT_TRUE(same_value(r, real(weighted_sum(static_cast<long>(n))))) << describe(r);
-            // The function's result comes back as it was made.
-            EXPECT_EQ(r.getPrecision(), 160);
-            EXPECT_EQ(log.calls, round);
-            expect_seen(log, expected);
-            for (std::size_t k = 0; k < n; ++k)
-                EXPECT_EQ(evaluations[k], round) << "argument " << k;
-        }
+        expect_two_rounds(t, log, args);
     }
 }
 
@@ -470,25 +484,11 @@ TEST(FunctionVarargCallNode, PassesTheValuesInOrderAtTheirPrecision)
         SCOPED_TRACE("arguments " + std::to_string(n));
         call_log log;
         vararg_recorder f(log);
-        std::vector<int> evaluations(n, 0);
-        std::vector<node*> arguments;
-        values expected;
-        for (std::size_t k = 0; k < n; ++k) {
-            expected.push_back(argument_value(k));
-            arguments.push_back(probe(expected.back(), evaluations[k]));
-        }
-        owned_tree t(create_node<vararg_function_node<real>>(&f, arguments));
+        probed_arguments args(n);
+        owned_tree t(create_node<vararg_function_node<real>>(&f, args.nodes));
         ASSERT_TRUE(t.root->is_valid());
         EXPECT_EQ(t.root->node_type(), nk_vararg_function);
-        for (int round = 1; round <= 2; ++round) {
-            const real r = t.evaluate();
-            EXPECT_TRUE(same_value(r, real(weighted_sum(static_cast<long>(n))))) << describe(r);
-            EXPECT_EQ(r.getPrecision(), 160);
-            EXPECT_EQ(log.calls, round);
-            expect_seen(log, expected);
-            for (std::size_t k = 0; k < n; ++k)
-                EXPECT_EQ(evaluations[k], round) << "argument " << k;
-        }
+        expect_two_rounds(t, log, args);
     }
 }
 
