@@ -7,6 +7,18 @@ namespace ormeca {
 using namespace details;
 using real = numeric::real;
 
+// One statement of a block, with whether it has side effects of its own.
+bool parser<real>::parse_tracked_statement(std::vector<node_ptr>& statements, std::vector<bool>& side_effects)
+{
+    side_effect_present = false;
+    node_ptr statement = parse_by_precedence(0);
+    if (!statement)
+        return false;
+    statements.push_back(statement);
+    side_effects.push_back(side_effect_present);
+    return true;
+}
+
 parser<real>::node_ptr parser<real>::parse_multi_sequence(const std::string& source, bool braces_enforced)
 {
     token_kind closing;
@@ -36,12 +48,8 @@ parser<real>::node_ptr parser<real>::parse_multi_sequence(const std::string& sou
     {
         scope_guard scope(*this);
         for (;;) {
-            side_effect_present = false;
-            node_ptr statement = parse_by_precedence(0);
-            if (!statement)
+            if (!parse_tracked_statement(statements, side_effects))
                 break;
-            statements.push_back(statement);
-            side_effects.push_back(side_effect_present);
             if (token_matches_kind(closing, 1)) {
                 result = simplify_sequence(statements, side_effects, source.empty());
                 break;

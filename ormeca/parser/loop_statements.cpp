@@ -78,12 +78,8 @@ parser<real>::node_ptr parser<real>::parse_repeat_until_loop()
             ++loop_depth;
             bool complete = false;
             for (;;) {
-                side_effect_present = false;
-                node_ptr statement = parse_by_precedence(0);
-                if (!statement)
+                if (!parse_tracked_statement(statements, side_effects))
                     break;
-                statements.push_back(statement);
-                side_effects.push_back(side_effect_present);
                 if (is_until(current_token())) {
                     advance_token();
                     complete = true;

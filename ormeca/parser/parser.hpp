@@ -175,6 +175,7 @@ public:
     node_ptr parse_by_precedence(int level);
     // A block in braces, or, unless braces are enforced, in parentheses with
     // commas; it opens a local scope. Null after an error.
+    bool parse_tracked_statement(std::vector<node_ptr>& statements, std::vector<bool>& side_effects);
     node_ptr parse_multi_sequence(const std::string& source, bool braces_enforced);
 
     // Raises the scope depth for a block; leaving deactivates its locals.
