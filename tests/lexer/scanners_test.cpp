@@ -92,6 +92,21 @@ std::vector<std::pair<std::string, std::string>> texts_of(const std::vector<toke
     return out;
 }
 
+// The chain stops at the scanner *member with the row's findings, or passes.
+template <typename Scanner>
+void expect_findings(const sequence_row& row, Scanner helper_chain::*member)
+{
+    SCOPED_TRACE(row.text);
+    helper_chain chain;
+    ASSERT_TRUE(chain.run(row.text));
+    if (row.pairs.empty()) {
+        EXPECT_EQ(chain.failed, nullptr);
+        return;
+    }
+    ASSERT_EQ(chain.failed, &(chain.*member));
+    EXPECT_EQ(texts_of((chain.*member).error_list()), row.pairs);
+}
+
 TEST(SequenceValidator, CollectsEveryInvalidPair)
 {
     const sequence_row rows[] = {
@@ -114,17 +129,8 @@ TEST(SequenceValidator, CollectsEveryInvalidPair)
         // A "?" that follows an operator is allowed; it is only a first kind.
         {"x + ?", {}},
     };
-    for (const sequence_row& row : rows) {
-        SCOPED_TRACE(row.text);
-        helper_chain chain;
-        ASSERT_TRUE(chain.run(row.text));
-        if (row.pairs.empty()) {
-            EXPECT_EQ(chain.failed, nullptr);
-            continue;
-        }
-        ASSERT_EQ(chain.failed, &chain.pairs);
-        EXPECT_EQ(texts_of(chain.pairs.error_list()), row.pairs);
-    }
+    for (const sequence_row& row : rows)
+        expect_findings(row, &helper_chain::pairs);
 }
 
 TEST(SequenceValidator, FindingsKeepTheTokens)
@@ -196,17 +202,8 @@ TEST(SequenceValidator3Tokens, FlagsRunsThePairCheckLetThrough)
         {"1 + - + 2", {}},  // the joiner makes it «1 - + 2»
         {"a - - - - b", {}}, // and this «a + + b»
     };
-    for (const sequence_row& row : rows) {
-        SCOPED_TRACE(row.text);
-        helper_chain chain;
-        ASSERT_TRUE(chain.run(row.text));
-        if (row.pairs.empty()) {
-            EXPECT_EQ(chain.failed, nullptr);
-            continue;
-        }
-        ASSERT_EQ(chain.failed, &chain.triples);
-        EXPECT_EQ(texts_of(chain.triples.error_list()), row.pairs);
-    }
+    for (const sequence_row& row : rows)
+        expect_findings(row, &helper_chain::triples);
 
     helper_chain chain;
     ASSERT_TRUE(chain.run("1 + + + 2"));
