@@ -47,6 +47,25 @@ expression_node<real>* fold(expression_node<real>* node)
     return create_node<literal_node<real>>(value);
 }
 
+// A special function over all-variable arguments reads them in place; over
+// constants only it folds to a literal.
+template <std::size_t N, typename VariableForm, typename BranchForm>
+expression_node<real>* special_call(expression_node<real>* (&branch)[N], VariableForm variable_form,
+                                    BranchForm branch_form)
+{
+    if (any_missing(branch))
+        return nullptr;
+    if (all_variables(branch))
+        return variable_form();
+    expression_node<real>* node = branch_form();
+    if (!node)
+        return nullptr;
+    const bool constant = all_constant(branch);
+    for (auto*& b : branch)
+        b = nullptr;
+    return constant ? fold(node) : node;
+}
+
 } // namespace
 
 generator::node_ptr generator::synthesize_quaternary_operation(operator_code operation, node_ptr (&branch)[4])
@@ -56,33 +75,21 @@ generator::node_ptr generator::synthesize_quaternary_operation(operator_code ope
 
 generator::node_ptr generator::synthesize_sf3_call(operator_code operation, node_ptr (&branch)[3])
 {
-    if (any_missing(branch))
-        return nullptr;
-    if (all_variables(branch))
-        return create_sf3_var_node(operation, value_of(branch[0]), value_of(branch[1]), value_of(branch[2]));
-    node_ptr node = create_sf3_node(operation, branch[0], branch[1], branch[2]);
-    if (!node)
-        return nullptr;
-    const bool constant = all_constant(branch);
-    for (node_ptr& b : branch)
-        b = nullptr;
-    return constant ? fold(node) : node;
+    return special_call(
+        branch,
+        [&] { return create_sf3_var_node(operation, value_of(branch[0]), value_of(branch[1]), value_of(branch[2])); },
+        [&] { return create_sf3_node(operation, branch[0], branch[1], branch[2]); });
 }
 
 generator::node_ptr generator::synthesize_sf4_call(operator_code operation, node_ptr (&branch)[4])
 {
-    if (any_missing(branch))
-        return nullptr;
-    if (all_variables(branch))
-        return create_sf4_var_node(operation, value_of(branch[0]), value_of(branch[1]), value_of(branch[2]),
-                                   value_of(branch[3]));
-    node_ptr node = create_sf4_node(operation, branch[0], branch[1], branch[2], branch[3]);
-    if (!node)
-        return nullptr;
-    const bool constant = all_constant(branch);
-    for (node_ptr& b : branch)
-        b = nullptr;
-    return constant ? fold(node) : node;
+    return special_call(
+        branch,
+        [&] {
+            return create_sf4_var_node(operation, value_of(branch[0]), value_of(branch[1]), value_of(branch[2]),
+                                       value_of(branch[3]));
+        },
+        [&] { return create_sf4_node(operation, branch[0], branch[1], branch[2], branch[3]); });
 }
 
 generator::node_ptr generator::create_function_call_0(ifunction<T>* function)

@@ -38,16 +38,9 @@ std::string operator_symbol(operator_code code)
 
 std::string logic_operator_name(operator_code code)
 {
-    switch (code) {
-    case op_and: return "and";
-    case op_nand: return "nand";
-    case op_or: return "or";
-    case op_nor: return "nor";
-    case op_xor: return "xor";
-    case op_xnor: return "xnor";
-    case op_notl: return "not";
-    default: return "";
-    }
+    if (code == op_notl)
+        return "not";
+    return code >= op_and && code <= op_xnor ? operator_symbol(code) : std::string();
 }
 
 } // namespace ormeca::details
