@@ -15,12 +15,6 @@
 namespace ormeca::details::testing {
 namespace {
 
-template <typename Node>
-bool is_a(node* n)
-{
-    return dynamic_cast<Node*>(n) != nullptr;
-}
-
 enum class shape { vov, cov, voc, vob, bov, cob, boc, ext };
 
 const shape all_shapes[] = {shape::vov, shape::cov, shape::voc, shape::vob,
@@ -392,22 +386,6 @@ TEST(BinaryShapeNodes, TheVariableBesideABranchIsReadAfterTheBranchRuns)
         expect_same(bov.evaluate(), generic_value(code, yielded, stored), "bov code " + std::to_string(r.code));
     }
 }
-
-// Records the order in which branches are evaluated.
-class recorder_node final : public node {
-public:
-    recorder_node(const real& value, int id, std::vector<int>& log) : value_(value), id_(id), log_(&log) {}
-    real evaluate() override
-    {
-        log_->push_back(id_);
-        return value_;
-    }
-
-private:
-    real value_;
-    int id_;
-    std::vector<int>* log_;
-};
 
 TEST(BinaryShapeNodes, BothBranchesRunLeftFirstWhateverTheOperator)
 {

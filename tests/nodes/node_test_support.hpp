@@ -34,6 +34,29 @@ private:
 
 inline node* probe(const real& v, int& count) { return create_node<probe_node>(v, count); }
 
+// Records the order in which branches are evaluated.
+class recorder_node final : public node {
+public:
+    recorder_node(const real& value, int id, std::vector<int>& log) : value_(value), id_(id), log_(&log) {}
+    real evaluate() override
+    {
+        log_->push_back(id_);
+        return value_;
+    }
+
+private:
+    real value_;
+    int id_;
+    std::vector<int>* log_;
+};
+
+// Whether n is of the node class Node (or derives from it).
+template <typename Node>
+bool is_a(node* n)
+{
+    return dynamic_cast<Node*>(n) != nullptr;
+}
+
 // Evaluates its branches in order and yields the last value: stands in for a
 // statement list in hand-built loop bodies.
 class sequence_node final : public node {

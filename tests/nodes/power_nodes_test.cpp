@@ -12,12 +12,6 @@
 namespace ormeca::details::testing {
 namespace {
 
-template <typename Node>
-bool is_a(node* n)
-{
-    return dynamic_cast<Node*>(n) != nullptr;
-}
-
 // One exponent with its power chain and the classes its creators must build.
 struct power_member {
     unsigned n;

@@ -13,12 +13,6 @@
 namespace ormeca::details::testing {
 namespace {
 
-template <typename Node>
-bool is_a(node* n)
-{
-    return dynamic_cast<Node*>(n) != nullptr;
-}
-
 // One special function with the classes its code must map to.
 struct sf3_member {
     operator_code code;
@@ -110,22 +104,6 @@ void expect_var_node_shape(node* n, const std::string& context)
     n->collect_owned_branches(owned);
     EXPECT_TRUE(owned.empty()) << context;
 }
-
-// Records the order in which branches are evaluated.
-class recorder_node final : public node {
-public:
-    recorder_node(const real& value, int id, std::vector<int>& log) : value_(value), id_(id), log_(&log) {}
-    real evaluate() override
-    {
-        log_->push_back(id_);
-        return value_;
-    }
-
-private:
-    real value_;
-    int id_;
-    std::vector<int>* log_;
-};
 
 TEST(SpecialFunctionNodes, ThreeOperandBranchNodesEvaluateTheirOwnOperatorInOrder)
 {

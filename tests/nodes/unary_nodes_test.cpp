@@ -16,12 +16,6 @@
 namespace ormeca::details::testing {
 namespace {
 
-template <typename Node>
-bool is_a(node* n)
-{
-    return dynamic_cast<Node*>(n) != nullptr;
-}
-
 // The 40 functions by node kind, written out independently of the .def list:
 // entry i is the operator code of the function whose nodes report 58 + i.
 const int codes_by_kind[] = {34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52, 53, 54,

@@ -85,22 +85,6 @@ struct default_precision {
     mpfr_prec_t saved;
 };
 
-// Logs its id when evaluated: shows which arguments ran and in what order.
-class order_probe final : public node {
-public:
-    order_probe(int id, const real& value, std::vector<int>& log) : id_(id), value_(value), log_(&log) {}
-    real evaluate() override
-    {
-        log_->push_back(id_);
-        return value_;
-    }
-
-private:
-    int id_;
-    real value_;
-    std::vector<int>* log_;
-};
-
 class invalid_node final : public node {
 public:
     real evaluate() override { return real(0); }
@@ -295,7 +279,7 @@ TEST(VarargNode, EveryArgumentIsEvaluatedOnceInOrder)
             std::vector<int> log;
             std::vector<node*> arguments;
             for (int i = 0; i < n; ++i)
-                arguments.push_back(create_node<order_probe>(i, real(i + 1), log));
+                arguments.push_back(create_node<recorder_node>(real(i + 1), i, log));
             owned_tree t(op->make(arguments));
             t.evaluate();
             EXPECT_EQ(log, first_ids(n)) << op->name << " of " << n;
@@ -320,7 +304,7 @@ TEST(VarargNode, MandAndMorStopAtTheDecidingArgument)
                 std::vector<int> log;
                 std::vector<node*> arguments;
                 for (int i = 0; i < n; ++i)
-                    arguments.push_back(create_node<order_probe>(i, i == d ? c.decider : c.passing, log));
+                    arguments.push_back(create_node<recorder_node>(i == d ? c.decider : c.passing, i, log));
                 owned_tree t(c.op.make(arguments));
                 const real value = t.evaluate();
                 const real expected = d < n ? c.result : real(1) - c.result;
