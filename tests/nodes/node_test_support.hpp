@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/leaf_nodes.hpp"
 
@@ -49,6 +51,23 @@ private:
     int id_;
     std::vector<int>* log_;
 };
+
+// A leaf of the given kind: no child, valid, depth 1 without caching it,
+// nothing owned.
+inline void expect_leaf(node* n, node_kind kind, const std::string& context)
+{
+    EXPECT_EQ(n->node_type(), kind) << context;
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_EQ(n->child(i), nullptr) << context << " child " << i;
+    EXPECT_TRUE(n->is_valid()) << context;
+    EXPECT_FALSE(n->depth_set) << context;
+    EXPECT_EQ(n->compute_depth(), 1u) << context;
+    EXPECT_FALSE(n->depth_set) << context;
+    EXPECT_EQ(n->depth, 0u) << context;
+    std::vector<node**> owned;
+    n->collect_owned_branches(owned);
+    EXPECT_TRUE(owned.empty()) << context;
+}
 
 // Whether n is of the node class Node (or derives from it).
 template <typename Node>

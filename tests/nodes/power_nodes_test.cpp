@@ -75,20 +75,6 @@ void expect_same(const real& actual, const real& expected, const std::string& co
     EXPECT_EQ(actual.getPrecision(), expected.getPrecision()) << context;
 }
 
-void expect_leaf(node* n, node_kind kind, const std::string& context)
-{
-    EXPECT_EQ(n->node_type(), kind) << context;
-    for (std::size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(n->child(i), nullptr) << context;
-    EXPECT_TRUE(n->is_valid()) << context;
-    EXPECT_EQ(n->compute_depth(), 1u) << context;
-    EXPECT_FALSE(n->depth_set) << context;
-    EXPECT_EQ(n->depth, 0u) << context;
-    std::vector<node**> owned;
-    n->collect_owned_branches(owned);
-    EXPECT_TRUE(owned.empty()) << context;
-}
-
 void expect_over_branch(node* n, node* branch, node_kind kind, const std::string& context)
 {
     EXPECT_EQ(n->node_type(), kind) << context;

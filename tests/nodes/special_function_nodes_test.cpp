@@ -89,22 +89,6 @@ void expect_branch_node_shape(node* n, operator_code code, node_kind kind, const
         EXPECT_EQ(static_cast<quaternary_node<real>*>(n)->operation(), code) << context;
 }
 
-// Leaves: depth 1, nothing cached, nothing owned.
-void expect_var_node_shape(node* n, const std::string& context)
-{
-    EXPECT_EQ(n->node_type(), nk_trinary) << context;
-    for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(n->child(i), nullptr) << context << " child " << i;
-    EXPECT_TRUE(n->is_valid()) << context;
-    EXPECT_FALSE(n->depth_set) << context;
-    EXPECT_EQ(n->compute_depth(), 1u) << context;
-    EXPECT_FALSE(n->depth_set) << context;
-    EXPECT_EQ(n->depth, 0u) << context;
-    std::vector<node**> owned;
-    n->collect_owned_branches(owned);
-    EXPECT_TRUE(owned.empty()) << context;
-}
-
 TEST(SpecialFunctionNodes, ThreeOperandBranchNodesEvaluateTheirOwnOperatorInOrder)
 {
     for (const sf3_member& m : sf3_members) {
@@ -158,7 +142,7 @@ TEST(SpecialFunctionNodes, VariableNodesReadTheirOperandsInPlaceWithTheirOwnOper
             owned_tree t(create_sf3_var_node(m.code, x.value, y.value, z.value));
             ASSERT_NE(t.root, nullptr) << context;
             EXPECT_TRUE(m.is_var_class(t.root)) << context;
-            expect_var_node_shape(t.root, context);
+            expect_leaf(t.root, nk_trinary, context);
             expect_same(t.evaluate(), m.apply(xs[0], xs[1], xs[2]), context);
             expect_unchanged(x, xs[0], context);
             expect_unchanged(y, xs[1], context);
@@ -172,7 +156,7 @@ TEST(SpecialFunctionNodes, VariableNodesReadTheirOperandsInPlaceWithTheirOwnOper
             owned_tree t(create_sf4_var_node(m.code, x.value, y.value, z.value, w.value));
             ASSERT_NE(t.root, nullptr) << context;
             EXPECT_TRUE(m.is_var_class(t.root)) << context;
-            expect_var_node_shape(t.root, context);
+            expect_leaf(t.root, nk_trinary, context);
             expect_same(t.evaluate(), m.apply(xs[0], xs[1], xs[2], xs[3]), context);
             expect_unchanged(x, xs[0], context);
             expect_unchanged(y, xs[1], context);

@@ -101,15 +101,7 @@ TEST(UnaryNodes, VariableNodesReportTheirFunctionAndMatchTheGenericNode)
             owned_tree t(create_unary_variable_node(c.code, x.value));
             ASSERT_NE(t.root, nullptr) << context;
             EXPECT_TRUE(classes->is_var_class(t.root)) << context;
-            EXPECT_EQ(t.root->node_type(), c.kind) << context;
-            for (std::size_t i = 0; i < 3; ++i)
-                EXPECT_EQ(t.root->child(i), nullptr) << context;
-            EXPECT_TRUE(t.root->is_valid()) << context;
-            EXPECT_EQ(t.root->compute_depth(), 1u) << context;
-            EXPECT_FALSE(t.root->depth_set) << context;
-            std::vector<node**> owned;
-            t.root->collect_owned_branches(owned);
-            EXPECT_TRUE(owned.empty()) << context;
+            expect_leaf(t.root, c.kind, context);
 
             auto* uv = dynamic_cast<uv_base_node<real>*>(t.root);
             ASSERT_NE(uv, nullptr) << context;
@@ -288,15 +280,7 @@ TEST(UnaryNodes, UvouvAppliesBothFunctionsToTheVariablesThenTheOperator)
             real (*const u1)(const real&) = classes_of(c.u1)->apply;
             owned_tree t(create_uvouv_node(x.value, y.value, u0, u1, c.binary));
             ASSERT_NE(t.root, nullptr) << context;
-            EXPECT_EQ(t.root->node_type(), 98) << context;
-            for (std::size_t k = 0; k < 3; ++k)
-                EXPECT_EQ(t.root->child(k), nullptr) << context;
-            EXPECT_TRUE(t.root->is_valid()) << context;
-            EXPECT_EQ(t.root->compute_depth(), 1u) << context;
-            EXPECT_FALSE(t.root->depth_set) << context;
-            std::vector<node**> owned;
-            t.root->collect_owned_branches(owned);
-            EXPECT_TRUE(owned.empty()) << context;
+            expect_leaf(t.root, nk_uvouv, context);
 
             auto* pair = dynamic_cast<uvouv_node<real>*>(t.root);
             ASSERT_NE(pair, nullptr) << context;
