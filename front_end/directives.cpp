@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "front_end/expression_runner.hpp"
 #include "front_end/script_files.hpp"
@@ -19,13 +18,23 @@ bool starts_with(const std::string& text, const char* prefix)
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-// strtol over the argument; false when no digit was read.
-bool read_integer(const std::string& argument, long& value)
+// Blanks, then decimal digits only and at least one; false otherwise or when
+// the number passes limit. "1e3" or "0x10" is refused, not read as 1 or 0.
+bool read_count(const std::string& argument, long limit, long& value)
 {
-    const char* start = argument.c_str();
-    char* end = nullptr;
-    value = std::strtol(start, &end, 10);
-    return end != start;
+    std::size_t i = argument.find_first_not_of(' ');
+    if (i == std::string::npos)
+        return false;
+    value = 0;
+    for (; i < argument.size(); ++i) {
+        const char c = argument[i];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+        if (value > limit)
+            return false;
+    }
+    return true;
 }
 
 void print_invalid(const std::string& line)
@@ -33,24 +42,22 @@ void print_invalid(const std::string& line)
     std::printf("\nERROR - Invalid directive: %s\n", line.c_str());
 }
 
-// The range is tested on the whole long, before narrowing to int.
 bool set_precision(const std::string& argument)
 {
     long value = 0;
-    if (!read_integer(argument, value) || value < MPFR_PREC_MIN || value > max_directive_precision ||
-        value > MPFR_PREC_MAX)
+    if (!read_count(argument, std::min<long>(max_directive_precision, MPFR_PREC_MAX), value) ||
+        value < MPFR_PREC_MIN)
         return false;
-    mpfr_set_default_prec(static_cast<mpfr_prec_t>(static_cast<int>(value)));
+    mpfr_set_default_prec(static_cast<mpfr_prec_t>(value));
     return true;
 }
 
 bool set_batch_count(repl_context& context, const std::string& argument)
 {
     long value = 0;
-    read_integer(argument, value);
-    if (value < 0 || value > max_batch_run_count)
+    if (!read_count(argument, max_batch_run_count, value))
         return false;
-    context.batch_run_count = static_cast<std::int64_t>(static_cast<int>(value));
+    context.batch_run_count = static_cast<std::int64_t>(value);
     return true;
 }
 

@@ -176,8 +176,8 @@ void run_expression(repl_context& context, std::string& text)
     trim_whitespace(text);
     if (text.empty())
         return;
-    reset_variables(context);
     try {
+        reset_variables(context);
         expression<real> expr;
         expr.register_symbol_table(context.variable_symbol_table);
         expr.register_symbol_table(context.function_symbol_table);
@@ -205,9 +205,11 @@ void run_expression(repl_context& context, std::string& text)
         else
             run_once(context, expr);
     } catch (const std::bad_alloc&) {
-        std::printf("\nERROR - Out of memory\n");
+        print_out_of_memory();
     }
 }
+
+void print_out_of_memory() { std::printf("\nERROR - Out of memory\n"); }
 
 void print_return_results(const return_results<real>& results)
 {

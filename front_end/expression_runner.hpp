@@ -20,6 +20,10 @@ void reset_variables(repl_context& context);
 // its value, timings and dumps, or the error table.
 void run_expression(repl_context& context, std::string& text);
 
+// What every front-end step prints when an allocation fails; the session
+// then goes on with the next line or file.
+void print_out_of_memory();
+
 void print_return_results(const return_results<real>& results);
 
 } // namespace ormeca::calc

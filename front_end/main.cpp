@@ -9,6 +9,5 @@ int main(int argc, char* argv[])
     // Evaluation makes and drops a temporary value per operation; recycling
     // their limbs keeps loops close to the speed of hand-written MPFR code.
     ormeca::details::numeric::use_value_pool();
-    ormeca::calc::run_repl(argc, argv);
-    return 0;
+    return ormeca::calc::run_repl(argc, argv);
 }

@@ -53,13 +53,25 @@ bool prompt_and_read_line(std::string& line)
     return static_cast<bool>(std::getline(std::cin, line));
 }
 
-void run_repl(int argc, char* argv[])
+namespace {
+
+// Output that never reached its destination (a full disk, a closed pipe)
+// is a failure of the run, not a success.
+bool standard_output_written()
+{
+    std::cout.flush();
+    const bool flushed = std::fflush(stdout) == 0;
+    return flushed && !std::ferror(stdout) && std::cout.good();
+}
+
+int run_session(int argc, char* argv[])
 {
     repl_context context;
     if (argc >= 2) {
+        bool all_opened = true;
         for (int i = 1; i < argc; ++i)
-            run_file(context, argv[i]);
-        return;
+            all_opened = run_file(context, argv[i]) && all_opened;
+        return all_opened ? 0 : 1;
     }
     std::string line;
     // The end of standard input ends the loop like "exit".
@@ -75,6 +87,15 @@ void run_repl(int argc, char* argv[])
             run_expression(context, text);
         }
     }
+    return 0;
+}
+
+} // namespace
+
+int run_repl(int argc, char* argv[])
+{
+    const int status = run_session(argc, argv);
+    return standard_output_written() ? status : 1;
 }
 
 } // namespace ormeca::calc

@@ -61,8 +61,10 @@ public:
     std::map<std::string, int> inequality_operator_ids;
 };
 
-// The entry of the program after main has set the precision.
-void run_repl(int argc, char* argv[]);
+// The entry of the program after main has set the precision. Returns the
+// exit status: 1 when a script file named on the command line could not be
+// opened or standard output could not be written, else 0.
+int run_repl(int argc, char* argv[]);
 
 // Writes the prompt and reads one line without its '\n'; false at the end
 // of standard input.

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
+#include <new>
+#include <utility>
 
 #include "front_end/expression_runner.hpp"
 #include "ormeca/symbols/name_rules.hpp"
@@ -14,44 +14,40 @@ namespace ormeca::calc {
 using details::token;
 using details::token_kind;
 
-void run_file(repl_context& context, const std::string& file_name)
-{
-    if (file_name.empty())
-        return;
-    std::error_code error;
-    // A directory opens as a stream but holds no text to run.
-    const bool directory = std::filesystem::is_directory(file_name, error);
-    std::ifstream file;
-    if (!directory)
-        file.open(file_name, std::ios::in | std::ios::binary);
-    if (directory || !file.is_open()) {
-        std::printf("ERROR: Failed to open file: %s\n\n", file_name.c_str());
-        return;
-    }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    load_function_definitions(context, contents.str(), false);
-}
-
-std::string read_definition_lines()
-{
-    std::string result;
-    std::string line;
-    // The end of standard input counts as "$end".
-    while (prompt_and_read_line(line)) {
-        if (line.empty())
-            continue;
-        if (line == "$end")
-            break;
-        result += line;
-        result += '\n';
-    }
-    if (!result.empty())
-        result.pop_back();
-    return result;
-}
-
 namespace {
+
+// Reads the whole file into text; false when it cannot be opened or read or
+// holds more than max_script_size bytes. Devices and pipes are read in
+// chunks against the cap, so an endless input stops at the cap.
+bool read_script(const std::string& file_name, std::string& text)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file_name, error);
+    // A directory opens as a stream but holds no text to run.
+    if (std::filesystem::is_directory(status))
+        return false;
+    std::ifstream file(file_name, std::ios::in | std::ios::binary);
+    if (!file.is_open())
+        return false;
+    if (std::filesystem::is_regular_file(status)) {
+        const std::uintmax_t size = std::filesystem::file_size(file_name, error);
+        if (!error) {
+            if (size > max_script_size)
+                return false;
+            text.reserve(static_cast<std::size_t>(size));
+        }
+    }
+    std::string chunk(std::size_t(1) << 16, '\0');
+    for (;;) {
+        file.read(&chunk[0], static_cast<std::streamsize>(chunk.size()));
+        const std::size_t got = static_cast<std::size_t>(file.gcount());
+        if (got > max_script_size - text.size())
+            return false;
+        text.append(chunk, 0, got);
+        if (!file)
+            return !file.bad();
+    }
+}
 
 bool is_end_of_tokens(const token& t)
 {
@@ -81,44 +77,110 @@ void erase_definition_record(repl_context& context, const std::string& name)
     }
 }
 
+// Hands one definition to the compositor and echoes it; false (after the
+// message) when the compositor refuses it.
+bool register_definition(repl_context& context, function_definition&& record)
+{
+    const std::string vars = join_parameters(record.parameters);
+    const compositor_type::function description{record.name, record.body, record.parameters};
+    table_type& table = context.function_symbol_table;
+    if (table.valid() && table.is_valid_symbol_name(record.name, true) &&
+        table.data()->functions.contains(record.name)) {
+        table.remove_function(record.name);
+        erase_definition_record(context, record.name);
+    }
+    // Made room for first, so a function the compositor took always gets
+    // its record.
+    context.function_definitions.reserve(context.function_definitions.size() + 1);
+    if (!context.compositor.add(description, true)) {
+        table.remove_function(record.name);
+        std::printf("Error - Failed to add function: %s\n", record.name.c_str());
+        return false;
+    }
+    std::printf("Function[%02d]\n", static_cast<int>(context.function_definitions.size()));
+    std::printf("Name: %s      \n", record.name.c_str());
+    std::printf("Vars: (%s)    \n", vars.c_str());
+    std::printf("%s\n", std::string(54, '-').c_str());
+    context.function_definitions.push_back(std::move(record));
+    return true;
+}
+
 } // namespace
 
-int parse_function_definition(details::token_cursor& cursor, std::string& text, function_definition& record)
+bool run_file(repl_context& context, const std::string& file_name)
 {
-    if (!cursor.load_text(text))
+    if (file_name.empty())
+        return false;
+    std::string text;
+    try {
+        if (!read_script(file_name, text)) {
+            std::printf("ERROR: Failed to open file: %s\n\n", file_name.c_str());
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        print_out_of_memory();
+        return true;
+    }
+    load_function_definitions(context, std::move(text), false);
+    return true;
+}
+
+std::string read_definition_lines()
+{
+    std::string result;
+    std::string line;
+    // The end of standard input counts as "$end".
+    while (prompt_and_read_line(line)) {
+        if (line.empty())
+            continue;
+        if (line == "$end")
+            break;
+        result += line;
+        result += '\n';
+    }
+    if (!result.empty())
+        result.pop_back();
+    return result;
+}
+
+definition_scanner::definition_scanner(std::string_view text) : text_(text), lexed_(cursor_.load_text(text)) {}
+
+int definition_scanner::extract_function_definition(function_definition& record)
+{
+    if (!lexed_)
         return definition_lexer_error;
-    const auto current = [&cursor]() -> const token& { return cursor.current_token(); };
+    const auto current = [this]() -> const token& { return cursor_.current_token(); };
 
     if (current().kind != token_kind::symbol || !details::iequal(current().text, "function"))
         return not_a_definition;
 
-    cursor.advance_token();
+    cursor_.advance_token();
     if (current().kind != token_kind::symbol)
         return definition_syntax_error;
     std::string name = current().text;
 
-    cursor.advance_token();
+    cursor_.advance_token();
     if (current().kind != token_kind::open_paren)
         return definition_syntax_error;
-    cursor.advance_token();
+    cursor_.advance_token();
 
     std::vector<std::string> parameters;
     if (current().kind == token_kind::close_paren) {
-        cursor.advance_token();
+        cursor_.advance_token();
     } else {
         if (current().kind != token_kind::symbol)
             return definition_syntax_error;
         for (;;) {
             parameters.push_back(current().text);
-            cursor.advance_token();
+            cursor_.advance_token();
             if (current().kind == token_kind::comma) {
-                cursor.advance_token();
+                cursor_.advance_token();
                 if (current().kind != token_kind::symbol)
                     return definition_syntax_error;
                 continue;
             }
             if (current().kind == token_kind::close_paren) {
-                cursor.advance_token();
+                cursor_.advance_token();
                 break;
             }
             return definition_syntax_error;
@@ -127,7 +189,7 @@ int parse_function_definition(details::token_cursor& cursor, std::string& text, 
 
     if (current().kind != token_kind::open_brace)
         return definition_syntax_error;
-    const std::uint64_t open_position = current().position;
+    const std::size_t open = static_cast<std::size_t>(current().position);
 
     std::size_t depth = 0;
     for (;;) {
@@ -139,66 +201,56 @@ int parse_function_definition(details::token_cursor& cursor, std::string& text, 
         } else if (t.kind == token_kind::close_brace) {
             if (depth == 1) {
                 const std::size_t close = static_cast<std::size_t>(t.position);
-                const std::size_t open = static_cast<std::size_t>(open_position);
-                record.name = name;
-                record.parameters = parameters;
-                record.body = text.substr(open, close - open + 1);
-                text = close + 1 < text.size() ? text.substr(close + 1) : std::string();
+                record.name = std::move(name);
+                record.parameters = std::move(parameters);
+                record.body = std::string(text_.substr(open, close - open + 1));
+                rest_ = close + 1;
+                // Tokens never span a '}', so the next one is where the
+                // rest of the text would start its own token list.
+                cursor_.advance_token();
                 return definition_taken;
             }
             --depth;
         }
-        cursor.advance_token();
+        cursor_.advance_token();
     }
 }
 
-int extract_function_definition(repl_context&, std::string& text, function_definition& record)
+void load_function_definitions(repl_context& context, std::string text, bool from_directive)
 {
-    details::token_cursor cursor;
-    return parse_function_definition(cursor, text, record);
-}
-
-void load_function_definitions(repl_context& context, const std::string& text, bool from_directive)
-{
-    std::string work = text;
-    if (from_directive) {
-        // No separator: the directive's own word becomes the first keyword.
-        work += read_definition_lines();
-        if (!work.empty() && work[0] == '$')
-            work.erase(0, 1);
-    }
-
-    while (!work.empty()) {
-        function_definition record;
-        const int code = extract_function_definition(context, work, record);
-        if (code == not_a_definition) {
-            std::string expression_text = work;
-            run_expression(context, expression_text);
-            return;
-        }
-        if (code != definition_taken) {
-            std::printf("Error - Critical parsing error - partial parse occured\n");
-            return;
+    try {
+        if (from_directive) {
+            // No separator: the directive's own word becomes the first keyword.
+            text += read_definition_lines();
+            if (!text.empty() && text[0] == '$')
+                text.erase(0, 1);
         }
 
-        const std::string vars = join_parameters(record.parameters);
-        const compositor_type::function description{record.name, record.body, record.parameters};
-        table_type& table = context.function_symbol_table;
-        if (table.valid() && table.is_valid_symbol_name(record.name, true) &&
-            table.data()->functions.contains(record.name)) {
-            table.remove_function(record.name);
-            erase_definition_record(context, record.name);
+        std::size_t expression_from = std::string::npos;
+        {
+            // Its tokens are dropped before the expression compiles.
+            definition_scanner scanner(text);
+            while (scanner.rest_offset() < text.size()) {
+                function_definition record;
+                const int code = scanner.extract_function_definition(record);
+                if (code == not_a_definition) {
+                    expression_from = scanner.rest_offset();
+                    break;
+                }
+                if (code != definition_taken) {
+                    std::printf("Error - Critical parsing error - partial parse occured\n");
+                    return;
+                }
+                if (!register_definition(context, std::move(record)))
+                    return;
+            }
         }
-        if (!context.compositor.add(description, true)) {
-            table.remove_function(record.name);
-            std::printf("Error - Failed to add function: %s\n", record.name.c_str());
+        if (expression_from == std::string::npos)
             return;
-        }
-        std::printf("Function[%02d]\n", static_cast<int>(context.function_definitions.size()));
-        std::printf("Name: %s      \n", record.name.c_str());
-        std::printf("Vars: (%s)    \n", vars.c_str());
-        std::printf("%s\n", std::string(54, '-').c_str());
-        context.function_definitions.push_back(std::move(record));
+        text.erase(0, expression_from);
+        run_expression(context, text);
+    } catch (const std::bad_alloc&) {
+        print_out_of_memory();
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "front_end/repl_context.hpp"
 #include "ormeca/lexer/tokenizer.hpp"
@@ -15,17 +17,42 @@ enum definition_result : int {
     not_a_definition = 8,
 };
 
+// The most a script file may hold; a larger or endless input is refused
+// before anything of it runs.
+constexpr std::size_t max_script_size = std::size_t(64) << 20;
+
 // Runs a script file: its definitions, then the expression after them.
-void run_file(repl_context& context, const std::string& file_name);
+// False when the file cannot be opened or is larger than max_script_size.
+bool run_file(repl_context& context, const std::string& file_name);
 
 // from_directive: the text is a "$function" line; more lines come from stdin.
-void load_function_definitions(repl_context& context, const std::string& text, bool from_directive);
+void load_function_definitions(repl_context& context, std::string text, bool from_directive);
 
 // The lines up to "$end" (or the end of input), joined by '\n'.
 std::string read_definition_lines();
 
-int extract_function_definition(repl_context& context, std::string& text, function_definition& record);
-int parse_function_definition(details::token_cursor& cursor, std::string& text, function_definition& record);
+// Takes the definitions off the front of a script text one at a time. The
+// whole text is tokenized once, up front, and each definition goes on from
+// the token after the last one's closing brace, so loading is linear in the
+// length of the text however many definitions it holds.
+class definition_scanner {
+public:
+    // The text must outlive the scanner.
+    explicit definition_scanner(std::string_view text);
 
+    // One of the result codes; on definition_taken the record is filled and
+    // rest() now starts right after the definition's closing brace.
+    int extract_function_definition(function_definition& record);
+
+    // Where the text not yet taken by a definition starts.
+    std::size_t rest_offset() const { return rest_; }
+    std::string_view rest() const { return text_.substr(rest_); }
+
+private:
+    std::string_view text_;
+    details::token_cursor cursor_;
+    bool lexed_;
+    std::size_t rest_ = 0;
+};
 
 } // namespace ormeca::calc

@@ -6,11 +6,19 @@ A session NAME is a set of files beside each other:
   NAME.in     standard input (empty when absent)
   NAME.args   command-line arguments, one per line
   NAME.limit  address-space limit for the process, in MiB
+  NAME.status expected exit status (0 when absent)
+  NAME.stdout a path standard output is written to instead of being
+              captured (such as /dev/full); NAME.out is then empty
+  NAME.files  files made for the run, as a JSON object mapping a file name
+              to a list of [text, count] pieces: the file holds each text
+              repeated count times, in order (texts are latin-1).
+              The session then runs in a fresh temporary directory that
+              holds only these files, so large inputs are never committed.
 Output is compared byte for byte, except lines that start with
 "Compile time: ", "Total time: " or "Runs: " in the expected output: their
 actual counterpart must match the printed format, and a Runs line must have
 the expected count and consistent statistics. Standard error must stay
-empty and the exit status must be 0.
+empty and the exit status must be the expected one.
 
 With --flat-memory SMALL LARGE it instead runs two generated sessions of
 SMALL and LARGE assignment lines and checks that the peak resident memory
@@ -19,6 +27,7 @@ of the larger run does not grow with the line count.
 
 import argparse
 import difflib
+import json
 import os
 import re
 import resource
@@ -112,6 +121,17 @@ def limit_address_space(mib):
     return apply
 
 
+def make_files(spec, directory):
+    for name, pieces in json.loads(spec).items():
+        with open(os.path.join(directory, name), "wb") as f:
+            for text, count in pieces:
+                chunk = text.encode("latin-1")
+                # Written a mebibyte at a time so the runner never holds the whole file.
+                step = max(1, (1 << 20) // max(1, len(chunk)))
+                for done in range(0, count, step):
+                    f.write(chunk * min(step, count - done))
+
+
 def run_session(calc, session, cwd, timeout):
     expected = read_optional(session + ".out", None)
     if expected is None:
@@ -120,23 +140,38 @@ def run_session(calc, session, cwd, timeout):
     stdin = read_optional(session + ".in")
     args = [a for a in read_optional(session + ".args").decode().split("\n") if a]
     limit = read_optional(session + ".limit").strip()
-    proc = subprocess.run(
-        [calc] + args,
-        input=stdin,
-        stdout=subprocess.PIPE,
-        stderr=subprocess.PIPE,
-        cwd=cwd,
-        timeout=timeout,
-        preexec_fn=limit_address_space(int(limit)) if limit else None,
-    )
+    status = int(read_optional(session + ".status", b"0").strip())
+    stdout_path = read_optional(session + ".stdout").decode().strip()
+    files = read_optional(session + ".files")
+    with tempfile.TemporaryDirectory() as scratch:
+        if files:
+            make_files(files, scratch)
+            cwd = scratch
+        stdout = open(stdout_path, "wb") if stdout_path else subprocess.PIPE
+        try:
+            proc = subprocess.run(
+                [calc] + args,
+                input=stdin,
+                stdout=stdout,
+                stderr=subprocess.PIPE,
+                cwd=cwd,
+                timeout=timeout,
+                preexec_fn=limit_address_space(int(limit)) if limit else None,
+            )
+        finally:
+            if stdout_path:
+                stdout.close()
     failed = False
-    if proc.returncode != 0:
-        print("exit status %d, expected 0" % proc.returncode)
+    if proc.returncode != status:
+        print("exit status %d, expected %d" % (proc.returncode, status))
         failed = True
     if proc.stderr:
         print("standard error is not empty:\n" + proc.stderr.decode("latin-1")[:4000])
         failed = True
-    why = compare(expected, proc.stdout)
+    if stdout_path and expected:
+        print("%s.out must be empty when standard output goes to %s" % (session, stdout_path))
+        failed = True
+    why = compare(expected, proc.stdout or b"")
     if why:
         print(why)
         failed = True
