@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <new>
 
 #include "front_end/directives.hpp"
 #include "front_end/expression_runner.hpp"
@@ -80,11 +81,16 @@ int run_session(int argc, char* argv[])
             continue;
         if (line == "exit" || line == "quit")
             break;
-        if (line[0] == '$')
-            process_directive(context, line);
-        else {
-            std::string text = line;
-            run_expression(context, text);
+        try {
+            if (line[0] == '$')
+                process_directive(context, line);
+            else {
+                std::string text = line;
+                run_expression(context, text);
+            }
+        } catch (const std::bad_alloc&) {
+            // A huge line may not even fit twice; the next one still runs.
+            print_out_of_memory();
         }
     }
     return 0;

@@ -81,7 +81,10 @@ void erase_definition_record(repl_context& context, const std::string& name)
 // message) when the compositor refuses it.
 bool register_definition(repl_context& context, function_definition&& record)
 {
+    // Everything the echo needs is made before the compositor takes the
+    // function, so a function it took always gets its record.
     const std::string vars = join_parameters(record.parameters);
+    const std::string rule(54, '-');
     const compositor_type::function description{record.name, record.body, record.parameters};
     table_type& table = context.function_symbol_table;
     if (table.valid() && table.is_valid_symbol_name(record.name, true) &&
@@ -89,8 +92,6 @@ bool register_definition(repl_context& context, function_definition&& record)
         table.remove_function(record.name);
         erase_definition_record(context, record.name);
     }
-    // Made room for first, so a function the compositor took always gets
-    // its record.
     context.function_definitions.reserve(context.function_definitions.size() + 1);
     if (!context.compositor.add(description, true)) {
         table.remove_function(record.name);
@@ -100,7 +101,7 @@ bool register_definition(repl_context& context, function_definition&& record)
     std::printf("Function[%02d]\n", static_cast<int>(context.function_definitions.size()));
     std::printf("Name: %s      \n", record.name.c_str());
     std::printf("Vars: (%s)    \n", vars.c_str());
-    std::printf("%s\n", std::string(54, '-').c_str());
+    std::printf("%s\n", rule.c_str());
     context.function_definitions.push_back(std::move(record));
     return true;
 }
