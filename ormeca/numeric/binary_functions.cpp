@@ -57,19 +57,32 @@ struct tolerant_distance {
 
 } // namespace
 
+tolerant_order compare_within_tolerance(const real& x, const real& y)
+{
+    // With an infinite operand the tolerance would be infinite or the
+    // difference NaN, so inf would equal every number and not itself: compare
+    // exactly instead. NaN is neither equal nor unequal to anything.
+    if (is_nan(x) || is_nan(y))
+        return tolerant_order::unordered;
+    if (!is_finite(x) || !is_finite(y))
+        return equal_exactly(x, y) ? tolerant_order::equal : tolerant_order::unequal;
+    const tolerant_distance d(x, y);
+    return less_equal(d.difference, d.allowed) ? tolerant_order::equal : tolerant_order::unequal;
+}
+
 bool equal_within_tolerance(const real& x, const real& y)
 {
-    const tolerant_distance d(x, y);
-    return less_equal(d.difference, d.allowed);
+    return compare_within_tolerance(x, y) == tolerant_order::equal;
+}
+
+bool unequal_beyond_tolerance(const real& x, const real& y)
+{
+    return compare_within_tolerance(x, y) == tolerant_order::unequal;
 }
 
 real equal(const real& x, const real& y) { return truth(equal_within_tolerance(x, y)); }
 
-real nequal(const real& x, const real& y)
-{
-    const tolerant_distance d(x, y);
-    return truth(greater(d.difference, d.allowed));
-}
+real nequal(const real& x, const real& y) { return truth(unequal_beyond_tolerance(x, y)); }
 
 namespace {
 

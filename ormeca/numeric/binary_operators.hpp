@@ -18,8 +18,15 @@ real nequal(const real& x, const real& y);
 real shr(const real& x, const real& y);
 real shl(const real& x, const real& y);
 
-// The tolerant equality as a test: |x - y| <= max(1, |x|, |y|) * epsilon.
+// The one rule of every tolerant comparison (equal, not_equal, $f98 and any
+// node that compares within the tolerance). Two finite values are equal when
+// |x - y| <= max(1, |x|, |y|) * epsilon; when either is infinite they compare
+// exactly; with a NaN they are unordered, neither equal nor unequal.
+enum class tolerant_order { equal, unequal, unordered };
+tolerant_order compare_within_tolerance(const real& x, const real& y);
+
 bool equal_within_tolerance(const real& x, const real& y);
+bool unequal_beyond_tolerance(const real& x, const real& y);
 
 } // namespace numeric
 

@@ -20,6 +20,7 @@ inline mpfr_prec_t larger_precision(const real& x, const real& y)
 
 inline bool is_zero(const real& x) { return mpfr_zero_p(x.mpfr_srcptr()) != 0; }
 inline bool is_nan(const real& x) { return mpfr_nan_p(x.mpfr_srcptr()) != 0; }
+inline bool is_finite(const real& x) { return mpfr_number_p(x.mpfr_srcptr()) != 0; }
 // NaN and the infinities are not zero, so they count as true.
 inline bool is_true(const real& x) { return !is_zero(x); }
 
@@ -83,10 +84,5 @@ inline real epsilon() { return tolerance(); }
 // Converts [begin, end) as one decimal number at the default precision.
 // False when the text is not exactly one valid number.
 bool string_to_real(const char*& begin, const char* end, real& out);
-
-// 180/pi and pi/180 at 128 bits, built by the program's static initialiser
-// (symbols/vocabulary.cpp) before main.
-extern real rad_to_deg_factor;
-extern real deg_to_rad_factor;
 
 } // namespace ormeca::details::numeric

@@ -1,15 +1,18 @@
 #include "ormeca/numeric/unary_operators.hpp"
 
+#include "ormeca/numeric/constants.hpp"
+
 namespace ormeca::details {
 
 namespace numeric {
 
 real sinc(const real& x)
 {
-    // Below the tolerance (and for NaN) sin(x)/x is taken as its limit 1.
-    if (greater_equal(at_own_precision<mpfr_abs>(x), tolerance()))
-        return at_own_precision<mpfr_sin>(x) / x;
-    return real(1);
+    // Only zero takes the limit 1: near it sin(x)/x still carries digits that
+    // a cut-off would throw away. NaN stays NaN.
+    if (is_zero(x))
+        return real(1);
+    return at_own_precision<mpfr_sin>(x) / x;
 }
 
 real sgn(const real& x)
@@ -30,12 +33,54 @@ real g2d(const real& x) { return (x * real(9.0)) / real(10.0); }
 
 real ncdf(const real& x)
 {
-    // The divisor is the double nearest sqrt(2), not a multi-precision root.
-    static const real half(0.5);
-    real q(x);
-    mpfr_div_d(q.mpfr_ptr(), q.mpfr_srcptr(), 1.4142135623730951, rounding());
+    // 0.5 * erfc(-x / sqrt(2)), every step at x's precision: the root is
+    // taken at that precision and the halving is exact.
+    const mpfr_prec_t p = precision_of(x);
+    real root_two = result_at(p);
+    mpfr_sqrt_ui(root_two.mpfr_ptr(), 2, rounding());
+    real q = result_at(p);
+    mpfr_div(q.mpfr_ptr(), x.mpfr_srcptr(), root_two.mpfr_srcptr(), rounding());
     mpfr_neg(q.mpfr_ptr(), q.mpfr_srcptr(), rounding());
-    return half * at_own_precision<mpfr_erfc>(q);
+    real r = result_at(p);
+    mpfr_erfc(r.mpfr_ptr(), q.mpfr_srcptr(), rounding());
+    mpfr_div_2ui(r.mpfr_ptr(), r.mpfr_srcptr(), 1, rounding());
+    return r;
+}
+
+namespace {
+
+constexpr unsigned long degrees_in_half_turn = 180;
+// The degree functions work at least at this precision, whatever x has.
+constexpr mpfr_prec_t degree_precision_floor = 128;
+
+mpfr_prec_t degree_precision(const real& x)
+{
+    const mpfr_prec_t p = precision_of(x);
+    return p < degree_precision_floor ? degree_precision_floor : p;
+}
+
+} // namespace
+
+// Both round once: the product in front of the division is exact, and pi
+// has the result's precision, so rad2deg(pi) is 180 and deg2rad(180) is pi.
+real rad2deg(const real& x)
+{
+    const mpfr_prec_t p = degree_precision(x);
+    real t = result_at(precision_of(x) + 8);
+    mpfr_mul_ui(t.mpfr_ptr(), x.mpfr_srcptr(), degrees_in_half_turn, rounding());
+    real r = result_at(p);
+    mpfr_div(r.mpfr_ptr(), t.mpfr_srcptr(), pi_at(p).mpfr_srcptr(), rounding());
+    return r;
+}
+
+real deg2rad(const real& x)
+{
+    const mpfr_prec_t p = degree_precision(x);
+    real t = result_at(precision_of(x) + p);
+    mpfr_mul(t.mpfr_ptr(), x.mpfr_srcptr(), pi_at(p).mpfr_srcptr(), rounding());
+    real r = result_at(p);
+    mpfr_div_ui(r.mpfr_ptr(), t.mpfr_srcptr(), degrees_in_half_turn, rounding());
+    return r;
 }
 
 } // namespace numeric

@@ -30,6 +30,9 @@ real notl(const real& x);
 real d2g(const real& x);
 real g2d(const real& x);
 real ncdf(const real& x);
+// x * 180 / pi and x * pi / 180 at the larger of x's precision and 128 bits.
+real rad2deg(const real& x);
+real deg2rad(const real& x);
 
 } // namespace numeric
 

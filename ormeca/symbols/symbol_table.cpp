@@ -1,5 +1,6 @@
 #include "ormeca/symbols/symbol_table.hpp"
 
+#include "ormeca/numeric/constants.hpp"
 #include "ormeca/symbols/vocabulary.hpp"
 
 namespace ormeca {
@@ -162,15 +163,16 @@ bool symbol_table<T>::register_generic_function(const std::string& name, igeneri
     }
 }
 
-namespace {
-
 template <typename T>
-T compute_pi()
+bool symbol_table<T>::replace_constant(const std::string& name, const T& value)
 {
-    T pi(0, 1024);
-    mpfr_const_pi(pi.mpfr_ptr(), static_cast<mpfr_rnd_t>(details::startup_rounding_mode));
-    return pi;
+    if (!is_constant(name))
+        return false;
+    variable_slot(name)->value() = value;
+    return true;
 }
+
+namespace {
 
 template <typename T>
 T make_infinity()
@@ -182,12 +184,12 @@ T make_infinity()
 
 } // namespace
 
-// Each value is built once, on first use, and kept for the life of the program.
+// pi follows the default precision of the call; its value is computed once
+// per precision. epsilon and inf are built on the first call and kept.
 template <typename T>
 bool symbol_table<T>::register_pi()
 {
-    static const T pi = compute_pi<T>();
-    return define_constant("pi", pi);
+    return define_constant("pi", details::numeric::pi_at(mpfr_get_default_prec()));
 }
 
 template <typename T>

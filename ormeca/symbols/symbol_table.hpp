@@ -119,6 +119,11 @@ public:
     // Forgets a fixed-arity function; the function object is not touched.
     void remove_function(const std::string& name);
 
+    // Gives an existing constant a new value (and precision) in place. Trees
+    // compiled earlier keep the literal copy they made. False when the name
+    // is not a constant of this table.
+    bool replace_constant(const std::string& name, const T& value);
+
     bool register_pi();
     bool register_epsilon();
     bool register_infinity();

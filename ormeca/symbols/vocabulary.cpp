@@ -1,7 +1,5 @@
 #include "ormeca/symbols/vocabulary.hpp"
 
-#include "ormeca/numeric/real.hpp"
-
 namespace ormeca::details {
 
 std::string reserved_word_list[reserved_word_count];
@@ -10,12 +8,6 @@ std::string base_function_names[base_function_count];
 std::string arithmetic_operators[arithmetic_operator_count];
 std::string assignment_operators[assignment_operator_count];
 std::string inequality_operators[inequality_operator_count];
-int startup_rounding_mode = MPFR_RNDN;
-
-namespace numeric {
-real rad_to_deg_factor;
-real deg_to_rad_factor;
-} // namespace numeric
 
 namespace {
 
@@ -24,20 +16,6 @@ void fill(std::string (&table)[N], const char* const (&entries)[N])
 {
     for (std::size_t i = 0; i < N; ++i)
         table[i] = entries[i];
-}
-
-constexpr mpfr_prec_t degree_factor_precision = 128;
-
-void build_degree_factors()
-{
-    using numeric::real;
-    const auto mode = static_cast<mpfr_rnd_t>(startup_rounding_mode);
-    real pi(0, degree_factor_precision);
-    mpfr_const_pi(pi.mpfr_ptr(), mode);
-    // 180 is exact at 53 bits; each quotient takes pi's 128 bits.
-    const real degrees(180.0, 53);
-    numeric::rad_to_deg_factor = degrees / pi;
-    numeric::deg_to_rad_factor = pi / degrees;
 }
 
 } // namespace
@@ -68,14 +46,12 @@ void build_vocabulary_tables()
     fill(arithmetic_operators, {"+", "-", "*", "/", "%", "^"});
     fill(assignment_operators, {":=", "+=", "-=", "*=", "/=", "%="});
     fill(inequality_operators, {"<", "<=", "==", "=", "!=", "<>", ">=", ">"});
-    startup_rounding_mode = static_cast<int>(mpfr_get_default_rounding_mode());
-    build_degree_factors();
 }
 
 namespace {
 
-// The program's one static initialiser. It lives beside the tables and the
-// degree factors, so any use of them links it in.
+// The program's one static initialiser. It lives beside the tables, so any
+// use of them links it in.
 const bool vocabulary_built = (build_vocabulary_tables(), true);
 
 } // namespace

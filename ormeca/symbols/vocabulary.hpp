@@ -21,9 +21,6 @@ extern std::string arithmetic_operators[arithmetic_operator_count];
 extern std::string assignment_operators[assignment_operator_count];
 extern std::string inequality_operators[inequality_operator_count];
 
-// The rounding mode MPFR reported when the initialiser ran.
-extern int startup_rounding_mode;
-
 void build_vocabulary_tables();
 
 } // namespace ormeca::details

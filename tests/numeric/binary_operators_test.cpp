@@ -121,8 +121,14 @@ TEST(BinaryOperators, ClosedForms)
         {op_equal, "0", "1e-19", 1024, "0", 1024},
         {op_equal, "nan", "nan", 53, "0", 1024},
         {op_nequal, "nan", "nan", 53, "0", 1024},
-        {op_equal, "inf", "inf", 53, "0", 1024},
-        {op_equal, "inf", "1", 53, "1", 1024},
+        // An infinite operand compares exactly.
+        {op_equal, "inf", "inf", 53, "1", 1024},
+        {op_equal, "inf", "2", 53, "0", 1024},
+        {op_equal, "-inf", "0", 53, "0", 1024},
+        {op_equal, "inf", "-inf", 53, "0", 1024},
+        {op_nequal, "inf", "5", 53, "1", 1024},
+        {op_nequal, "-inf", "-inf", 53, "0", 1024},
+        {op_nequal, "inf", "nan", 53, "0", 1024},
         {op_roundn, "2.5", "0", 53, "3", 1024},
         {op_roundn, "-2.5", "0", 53, "-3", 1024},
         // 123 / 100 in one rounding is the decimal 1.23 at the result's precision.

@@ -182,6 +182,13 @@ TEST(SpecialFunctions, FourOperandSelections)
         {&sf96_op<real>::apply, 3, 2, true},
         {&sf98_op<real>::apply, 1, 1.5, false},
         {&sf98_op<real>::apply, qnan, qnan, false},
+        // With an infinity the tolerance is off: only the same infinity is equal.
+        {&sf98_op<real>::apply, inf, 2, false},
+        {&sf98_op<real>::apply, 2, -inf, false},
+        {&sf98_op<real>::apply, inf, inf, true},
+        {&sf98_op<real>::apply, -inf, -inf, true},
+        {&sf98_op<real>::apply, inf, -inf, false},
+        {&sf98_op<real>::apply, inf, qnan, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "(" << c.x << ", " << c.y << ")");

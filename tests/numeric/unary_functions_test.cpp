@@ -14,6 +14,7 @@ namespace {
 using namespace ormeca::oracle;
 using numeric::real;
 
+#include "constants.inc"
 #include "unary_cases.inc"
 
 using unary_function = real (*)(const real&);
@@ -86,10 +87,11 @@ TEST(UnaryFunctions, ClosedForms)
         {op_floor, -2.5, -3, 53},
         {op_ceil, -2.5, -2, 53},
         {op_frac, -2.5, -0.5, 53},
-        // Below the tolerance sin(x)/x is its limit 1, at the default precision.
+        // Only zero takes the limit 1, at the default precision.
         {op_sinc, 0.0, 1, 1024},
-        {op_sinc, 1e-21, 1, 1024},
-        {op_sinc, nan, 1, 1024},
+        {op_sinc, -0.0, 1, 1024},
+        {op_sinc, nan, nan, 53},
+        {op_sinc, inf, nan, 53},
         {op_sgn, -0.0, 0, 1024},
         {op_sgn, nan, 0, 1024},
         {op_sgn, -5, -1, 1024},
@@ -99,9 +101,9 @@ TEST(UnaryFunctions, ClosedForms)
         {op_notl, nan, 0, 1024},
         {op_d2g, 90, 100, 1024},
         {op_g2d, 100, 90, 1024},
-        {op_ncdf, 0.0, 0.5, 1024},
-        // erfc(-28.3) rounds to 2 at 53 bits.
-        {op_ncdf, 40, 1, 1024},
+        // ncdf keeps x's precision; erfc(-28.3) rounds to 2 at 53 bits.
+        {op_ncdf, 0.0, 0.5, 53},
+        {op_ncdf, 40, 1, 53},
         {op_log, -1, nan, 53},
         {op_sqrt, -1, nan, 53},
         {op_acos, 2, nan, 53},
@@ -116,20 +118,18 @@ TEST(UnaryFunctions, ClosedForms)
     }
 }
 
-TEST(UnaryFunctions, DegreesCarryOnlyTheAccuracyOfThe128BitFactor)
+TEST(UnaryFunctions, DegreesTakePiAtTheResultsPrecision)
 {
-    real pi(0, 1024);
-    mpfr_const_pi(pi.mpfr_ptr(), MPFR_RNDN);
-    const real degrees = r2d_op<real>::apply(pi);
-    EXPECT_EQ(mpfr_get_prec(degrees.mpfr_srcptr()), 1024);
-    const real error = mpfr::abs(degrees - 180);
-    EXPECT_LT(error, real(180, 1024) / mpfr::pow(real(2, 1024), 125));
-    EXPECT_GT(error, real(180, 1024) / mpfr::pow(real(2, 1024), 300));
-
-    real pi64(0, 64);
-    mpfr_const_pi(pi64.mpfr_ptr(), MPFR_RNDN);
-    EXPECT_EQ(mpfr_get_prec(r2d_op<real>::apply(pi64).mpfr_srcptr()), 128);
-    EXPECT_EQ(mpfr_get_prec(d2r_op<real>::apply(real_at(90, 64)).mpfr_srcptr()), 128);
+    // pi rounded to p bits goes to exactly 180 and back, at any precision:
+    // a factor of fixed precision would leave an error of its own size.
+    for (std::size_t i = 0; i < sizeof(oracle_constant_precisions) / sizeof(oracle_constant_precisions[0]); ++i) {
+        const mpfr_prec_t p = oracle_constant_precisions[i];
+        if (p < 128)
+            continue;
+        SCOPED_TRACE(::testing::Message() << p << " bits");
+        EXPECT_TRUE(same_real(r2d_op<real>::apply(to_real(oracle_pi[i])), real_at(180, p)));
+        EXPECT_TRUE(same_real(d2r_op<real>::apply(real_at(180, p)), oracle_pi[i]));
+    }
 }
 
 TEST(UnaryFunctions, NcdfFarInTheLeftTailIsTinyButNotZero)

@@ -16,16 +16,11 @@ using numeric::real;
 
 #include "constants.inc"
 
-// The front end fixes the tolerance and ncdf's one half at its working
-// precision before it ever changes the default one; the tests that change it
-// rely on the same order.
+// The front end fixes the tolerance at its working precision before it ever
+// changes the default one; the tests that change it rely on the same order.
 class statics_at_working_precision : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        numeric::epsilon();
-        numeric::ncdf(real(0));
-    }
+    void SetUp() override { numeric::epsilon(); }
 };
 
 ::testing::Environment* const statics_environment =
@@ -46,12 +41,6 @@ TEST(ValueRules, ToleranceIsTenToTheMinusTwentyAtItsFirstUsePrecision)
     EXPECT_TRUE(same_real(numeric::epsilon(), oracle_epsilon));
     const default_precision scope(200);
     EXPECT_TRUE(same_real(numeric::epsilon(), oracle_epsilon));
-}
-
-TEST(ValueRules, DegreeFactorsAre128BitQuotientsOf180AndPi)
-{
-    EXPECT_TRUE(same_real(numeric::rad_to_deg_factor, oracle_rad_to_deg));
-    EXPECT_TRUE(same_real(numeric::deg_to_rad_factor, oracle_deg_to_rad));
 }
 
 TEST(ValueRules, ResultPrecisionOfArithmetic)

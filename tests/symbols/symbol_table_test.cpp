@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ormeca/parser/parser.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 
 namespace ormeca {
@@ -194,6 +195,46 @@ TEST(SymbolTable, TheThreeConstants)
     EXPECT_TRUE(mpfr_inf_p(t.variable_node("inf")->evaluate().mpfr_srcptr()));
     EXPECT_TRUE(t.is_constant("inf"));
     EXPECT_FALSE(t.register_pi());
+}
+
+TEST(SymbolTable, PiHasTheDefaultPrecisionOfTheCall)
+{
+    const mpfr_prec_t saved = real::get_default_prec();
+    for (const mpfr_prec_t p : {53, 4096, 1024}) {
+        real::set_default_prec(p);
+        table t;
+        ASSERT_TRUE(t.register_pi());
+        const real pi = t.variable_node("pi")->evaluate();
+        EXPECT_EQ(pi.getPrecision(), p);
+        EXPECT_EQ(pi, mpfr::const_pi(p));
+    }
+    real::set_default_prec(saved);
+}
+
+TEST(SymbolTable, ReplacingAConstantChangesItInPlaceButNotEarlierCompiles)
+{
+    table t;
+    ASSERT_TRUE(t.register_pi());
+    ASSERT_TRUE(t.define_variable("x", real(1)));
+    parser<real> p;
+    expression<real> before;
+    before.register_symbol_table(t);
+    ASSERT_TRUE(p.compile("pi", before));
+    details::variable_node<real>* node = t.variable_node("pi");
+
+    const real wide = mpfr::const_pi(4096);
+    EXPECT_TRUE(t.replace_constant("PI", wide));
+    EXPECT_EQ(t.variable_node("pi"), node);
+    EXPECT_EQ(node->evaluate().getPrecision(), 4096);
+    EXPECT_EQ(node->evaluate(), wide);
+    EXPECT_TRUE(t.is_constant("pi"));
+    // A compiled constant is a literal copy of the value it met.
+    EXPECT_EQ(before.value().getPrecision(), 1024);
+
+    EXPECT_FALSE(t.replace_constant("x", real(2)));
+    EXPECT_EQ(t.variable_node("x")->evaluate(), 1);
+    EXPECT_FALSE(t.replace_constant("e", real(2)));
+    EXPECT_EQ(t.variable_node("e"), nullptr);
 }
 
 TEST(SymbolTable, VariableValuesAreCollectedInNameOrderIgnoringCase)

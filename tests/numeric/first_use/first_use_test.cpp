@@ -37,11 +37,6 @@ TEST(FirstUseStatics, TolerantEqualityStillUsesTheFirstUseTolerance)
     EXPECT_TRUE(same_real(numeric::equal(zero, to_real(oracle_above_epsilon)), real_at(0, later_precision)));
 }
 
-TEST(FirstUseStatics, NcdfHalfKeepsThePrecisionOfItsFirstUse)
-{
-    EXPECT_TRUE(same_real(numeric::ncdf(real_at(0, 53)), real_at(0.5, first_use_precision)));
-}
-
 } // namespace
 } // namespace ormeca::details
 
@@ -50,7 +45,6 @@ int main(int argc, char** argv)
     using namespace ormeca::details;
     mpfr::mpreal::set_default_prec(first_use_precision);
     numeric::epsilon();
-    numeric::ncdf(numeric::real(0));
     mpfr::mpreal::set_default_prec(later_precision);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

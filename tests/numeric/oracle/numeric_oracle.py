@@ -23,14 +23,8 @@ from mpfr_model import real  # noqa: E402
 # another one carry it.
 DP = 1024
 
-# Statics fixed at first use, which in the tests happens at 1024 bits.
+# The tolerance is fixed at first use, which in the tests happens at 1024 bits.
 EPSILON = m.div(real(1.0, DP), real(1e20, DP))
-NCDF_HALF = real(0.5, DP)
-
-# 180/pi and pi/180: 180 at 53 bits, pi at 128 bits, the quotient at 128 bits.
-PI_128 = m.const_pi(128)
-RAD_TO_DEG = m.div(real(180.0, 53), PI_128)
-DEG_TO_RAD = m.div(PI_128, real(180.0, 53))
 
 
 def v(source, prec):
@@ -78,14 +72,22 @@ def tolerant_distance(x, y, dp):
     return m.fabs(m.sub(x, y)), m.mul(largest, EPSILON)
 
 
-def equal(x, y, dp):
+def tolerantly_equal(x, y, dp):
+    """True, False, or None when either is NaN. An infinity compares exactly."""
+    if x.kind == m.NAN or y.kind == m.NAN:
+        return None
+    if x.kind == m.INF or y.kind == m.INF:
+        return m.equal_exactly(x, y)
     d, tol = tolerant_distance(x, y, dp)
-    return m.truth(m.less_equal(d, tol), dp)
+    return m.less_equal(d, tol)
+
+
+def equal(x, y, dp):
+    return m.truth(tolerantly_equal(x, y, dp) is True, dp)
 
 
 def nequal(x, y, dp):
-    d, tol = tolerant_distance(x, y, dp)
-    return m.truth(m.less(tol, d), dp)
+    return m.truth(tolerantly_equal(x, y, dp) is False, dp)
 
 
 def power_of_two(y, dp):
@@ -188,7 +190,11 @@ def binary_cases():
         (v("1", 1024), v("1.0000000000000000000000001", 1024)),
         (v("1e30", 1024), v("1000000000000000000001000000000", 1024)),
         (v("0", 1024), v("1e-21", 1024)), (v("0", 1024), v("1e-19", 1024)),
-        (v("nan", 53), v("nan", 53)), (v("inf", 53), v("inf", 53)), (v("inf", 53), v("1", 53)),
+        (v("nan", 53), v("nan", 53)),
+        # Infinities compare exactly; NaN is neither equal nor unequal.
+        (v("inf", 53), v("inf", 53)), (v("-inf", 64), v("-inf", 53)), (v("inf", 53), v("2", 53)),
+        (v("-inf", 53), v("0", 53)), (v("inf", 53), v("-inf", 53)), (v("5", 1024), v("inf", 53)),
+        (v("1e300", 1024), v("inf", 53)), (v("inf", 53), v("nan", 53)), (v("1", 53), v("nan", 64)),
         # Right at the tolerance max(1, |x|, |y|) * 1e-20, and just past it.
         (v("0", 53), m.copy(EPSILON)), (v("0", 53), m.next_above(EPSILON)),
         (v("3", 1024), m.add(v("3", 1024), m.mul(v("3", 1024), EPSILON))),
@@ -232,9 +238,11 @@ def binary_cases():
 # ----------------------------------------------------------------- unary
 
 def sinc(x, dp):
-    if x.kind != m.NAN and not m.less(m.fabs(x), EPSILON):
-        return m.div(m.func(mpmath.sin, x), x)
-    return real(1, dp)
+    if m.is_zero(x):
+        return real(1, dp)
+    if x.kind != m.NUM:
+        return m.nan(x.prec)
+    return m.div(m.func(mpmath.sin, x), x)
 
 
 def sgn(x, dp):
@@ -246,14 +254,33 @@ def sgn(x, dp):
     return real(0, dp)
 
 
-SQRT2_DOUBLE = Fraction(1.4142135623730951)
-
-
 def ncdf(x, dp):
-    q = m.div(x, m.Real(m.NUM, 53, False, SQRT2_DOUBLE), x.prec)  # division by the double
+    p = x.prec
+    q = m.div(x, m.sqrt(real(2, p)), p)
     n = m.neg(q)
-    e = m.real(1, x.prec) if m.is_zero(n) else m.func(mpmath.erfc, n)
-    return m.mul(NCDF_HALF, e)
+    if m.is_zero(n):
+        e = real(1, p)
+    elif n.kind == m.INF:
+        e = real(0 if not n.neg else 2, p)
+    else:
+        e = m.func(mpmath.erfc, n)
+    return m.mul(e, real("0.5", p), p)  # exact
+
+
+def degree_precision(x):
+    return max(x.prec, 128)
+
+
+def rad2deg(x, dp):
+    # x * 180 is exact; the one rounding is the division by pi.
+    p = degree_precision(x)
+    return m.div(m.mul(x, real(180, 53), x.prec + 8), m.const_pi(p), p)
+
+
+def deg2rad(x, dp):
+    # x * pi is exact; the one rounding is the division by 180.
+    p = degree_precision(x)
+    return m.div(m.mul(x, m.const_pi(p), x.prec + p), real(180, 53), p)
 
 
 def f(fn):
@@ -276,8 +303,8 @@ UNARY = {
     58: f(mpmath.sin), 59: sinc, 60: f(mpmath.sinh), 61: f(mpmath.sec), 62: f(mpmath.csc),
     63: f(mpmath.tan), 64: f(mpmath.tanh), 65: f(mpmath.cot),
     69: sgn,
-    70: lambda x, dp: m.mul(x, RAD_TO_DEG),
-    71: lambda x, dp: m.mul(x, DEG_TO_RAD),
+    70: rad2deg,
+    71: deg2rad,
     72: lambda x, dp: m.div(m.mul(x, real(10.0, dp)), real(9.0, dp)),
     73: lambda x, dp: m.div(m.mul(x, real(9.0, dp)), real(10.0, dp)),
     75: lambda x, dp: m.truth(m.equal_exactly(x, real(0, dp)), dp),
@@ -311,17 +338,21 @@ def unary_cases():
         57: [v("2", 53), v("1/3", 64), v("1e-300", 2048), v("16", 53), v("10", 1024)],
         58: general + [v("1e22", 53), pi1024], 60: general, 61: general, 62: general,
         63: general + [v("1e22", 53)], 64: general, 65: general,
+        # No cut-off near zero: only zero itself gives the limit 1.
         59: [v("0", 53), v("-0", 64), v("1e-21", 1024), v("1e-19", 53), v("1e-19", 1024),
-             m.copy(EPSILON), m.next_below(EPSILON), v("1/3", 64), v("-2.5", 200), v("nan", 53),
-             pi1024],
+             m.copy(EPSILON), m.next_below(EPSILON), v("-1e-300", 2048), v("1/3", 64), v("-2.5", 200),
+             v("nan", 53), v("inf", 64), pi1024],
         69: [v("-5", 53), v("-0", 53), v("0", 64), v("nan", 53), v("1/3", 64), v("-inf", 2048)],
-        70: [pi1024, pi64, v("90", 64), v("-1/3", 200), v("1/3", 2048), v("1", 53)],
-        71: [v("180", 1024), v("90", 64), v("-1/3", 200), v("1/3", 2048), v("1", 53)],
+        70: [pi1024, pi64, rounded(lambda: +mpmath.pi, 4096, "pi"), v("90", 64), v("-1/3", 200),
+             v("1/3", 2048), v("1", 53), v("1e300", 1024), v("-0", 53), v("-inf", 64), v("nan", 53)],
+        71: [v("180", 1024), v("180", 4096), v("90", 64), v("-1/3", 200), v("1/3", 2048), v("1", 53),
+             v("-1e300", 1024), v("0", 64), v("inf", 53), v("nan", 200)],
         72: [v("90", 53), v("1/3", 2048), v("-7.3", 64), v("360", 1024)],
         73: [v("100", 53), v("1/3", 2048), v("-7.3", 64), v("400", 1024)],
         75: [v("0", 53), v("-0", 53), v("0.5", 53), v("nan", 53), v("-inf", 64)],
         76: general + [v("5", 100)], 77: general + [v("5", 100), v("30", 53)],
-        78: [v("0", 53), v("1/3", 64), v("-40", 2048), v("-40", 53), v("5", 1024), v("-0.7", 200)],
+        78: [v("0", 53), v("1", 1024), v("1/3", 64), v("-40", 2048), v("-40", 53), v("5", 1024),
+             v("-0.7", 200), v("1", 4096), v("inf", 53), v("-inf", 64)],
     }
     for code in (41, 46, 54, 79, 80):
         table[code] = integral
@@ -331,10 +362,11 @@ def unary_cases():
         for x in table[code]:
             cases.append((code, DP, x, UNARY[code](x, DP)))
     # The functions whose result has the default precision, at another one.
-    # ncdf's one half is fixed at first use, so it stays at the tests' default.
+    # Those that do not depend on it show that they do not.
     for code, xs in ((59, [v("0", 53), v("1e-21", 1024)]), (69, [v("-5", 53)]),
                      (72, [v("90", 53), v("-7.3", 300)]), (73, [v("100", 53), v("1/3", 64)]),
-                     (75, [v("0", 53)]), (70, [v("1/3", 64)])):
+                     (75, [v("0", 53)]), (70, [v("1/3", 64), v("1/3", 2048)]), (71, [v("90", 53)]),
+                     (78, [v("1/3", 64), v("1", 1024)])):
         for x in xs:
             cases.append((code, 200, x, UNARY[code](x, 200)))
     return cases
@@ -550,6 +582,10 @@ def special_cases():
 
 # ------------------------------------------------------------- constants
 
+# pi and e are checked at each of these precisions.
+CONSTANT_PRECISIONS = (2, 53, 128, 1024, 4096, 10000)
+
+
 def decimal_cases():
     texts = ["0.1", "1.5e3", "12.", ".5", "-2.675", "3.14159265358979323846264338327950288",
              "1e-400", "6.02214076e23"]
@@ -612,8 +648,12 @@ def main():
 
     body = "const oracle_value oracle_epsilon = %s;\n" % value(EPSILON)
     body += "const oracle_value oracle_above_epsilon = %s;\n" % value(m.next_above(EPSILON))
-    body += "const oracle_value oracle_rad_to_deg = %s;\n" % value(RAD_TO_DEG)
-    body += "const oracle_value oracle_deg_to_rad = %s;\n" % value(DEG_TO_RAD)
+    body += "const long oracle_constant_precisions[] = {%s};\n" % ", ".join(
+        str(p) for p in CONSTANT_PRECISIONS)
+    body += "const oracle_value oracle_pi[] = {%s};\n" % ", ".join(
+        value(m.const_pi(p)) for p in CONSTANT_PRECISIONS)
+    body += "const oracle_value oracle_e[] = {%s};\n" % ", ".join(
+        value(m.correctly_rounded(lambda: +mpmath.e, p)) for p in CONSTANT_PRECISIONS)
     body += "const decimal_case decimal_cases[] = {\n"
     body += "".join("    {%s, %d, %s},\n" % (c_string(t), dp, value(r)) for t, dp, r in decimal_cases())
     body += "};\n"
