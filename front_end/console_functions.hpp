@@ -14,7 +14,9 @@ public:
     T operator()(const T& x) override;
 };
 
-// Writes x truncated toward zero, as a 32-bit integer; yields 0.
+// Writes the integer part of x (toward zero) in full, up to 100,000 digits;
+// a larger one as its value text, NaN and the infinities as "nan", "inf"
+// and "-inf". Yields 0.
 template <typename T>
 class putint final : public ifunction<T> {
 public:

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "front_end/timer.hpp"
+#include "ormeca/numeric/constants.hpp"
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/parser/parse_error.hpp"
 #include "ormeca/parser/symbol_usage.hpp"
@@ -41,16 +42,33 @@ std::string value_text(const real& value)
     return text;
 }
 
+namespace {
+
+// Brings a kept constant to the precision of the line about to run; a user
+// variable of the same name is not a constant and stays as it is.
+void follow_precision(table_type& table, const char* name, const real& (*value_at)(mpfr_prec_t))
+{
+    const mpfr_prec_t precision = mpfr_get_default_prec();
+    details::variable_slot<real>* slot = table.variable_slot(name);
+    if (slot && table.is_constant(name) && mpfr_get_prec(slot->value().mpfr_srcptr()) != precision)
+        table.replace_constant(name, value_at(precision));
+}
+
+} // namespace
+
 void reset_variables(repl_context& context)
 {
-    if (context.enable_cache)
-        return;
     table_type& table = context.variable_symbol_table;
+    if (context.enable_cache) {
+        follow_precision(table, "pi", details::numeric::pi_at);
+        follow_precision(table, "e", details::numeric::e_at);
+        return;
+    }
     // Values still read by compiled trees outlive this clear.
     table.clear_variables();
     if (table.register_pi() && table.register_epsilon())
         table.register_infinity();
-    table.define_constant("e", real(2.718281828459045));
+    table.define_constant("e", details::numeric::e_at(mpfr_get_default_prec()));
 }
 
 namespace {

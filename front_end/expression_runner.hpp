@@ -13,7 +13,9 @@ std::string& trim_whitespace(std::string& text);
 // The decimal text of a value at its own precision; empty when MPFR fails.
 std::string value_text(const real& value);
 
-// Without the cache, table A holds only pi, epsilon, inf and e afterwards.
+// Without the cache, table A holds only pi, epsilon, inf and e afterwards,
+// pi and e at the default precision; with it, the kept pi and e are brought
+// to the default precision in place.
 void reset_variables(repl_context& context);
 
 // Compiles and evaluates one expression text (trimmed in place) and prints

@@ -137,8 +137,8 @@ session("calls", [
     ("putch(321)", "A" + result(0)),
     ("putch(65.9) + putch(10)", "A\n" + result(0)),
     ("putint(-7.8)", "-7" + result(0)),
-    ("putint(2^32+5)", "5" + result(0)),
-    ("putint(10^30)", "-1" + result(0)),
+    ("putint(2^32+5)", str(2 ** 32 + 5) + result(0)),
+    ("putint(10^30)", str(10 ** 30) + result(0)),
     ("rnd_01() >= 0 and rnd_01() < 1", result(1)),
     ("abs(" * 199 + "1" + ")" * 199, result(1)),
     # The innermost argument passes the stack limit; every enclosing call
@@ -194,7 +194,7 @@ session("cache_from_start", [
 session("precision", [
     ("$set_mpfr_prec 53", ""),
     ("1/3", result("0.33333333333333331")),
-    ("$list_vars", listing([("e", E53), ("epsilon", EPS), ("inf", "inf"), ("pi", PI)])),
+    ("$list_vars", listing([("e", E53), ("epsilon", EPS), ("inf", "inf"), ("pi", pi_text(53))])),
     ("$set_mpfr_prec 100", ""),
     ("1/3", result(vt(Fraction(1, 3), 100))),
     ("$set_mpfr_prec 4294967349", invalid("$set_mpfr_prec 4294967349")),

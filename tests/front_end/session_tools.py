@@ -5,7 +5,7 @@ import sys
 from fractions import Fraction
 
 sys.dont_write_bytecode = True
-from value_oracle import text as vt, pi_text, sqrt2_text
+from value_oracle import text as vt, pi_text, sqrt2_text, e_text
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
 SES = os.path.join(ROOT, "sessions")
@@ -18,10 +18,10 @@ P = ">> "
 THIRD = vt(Fraction(1, 3), 1024)
 PI = pi_text()
 EPS = vt(Fraction(1, 10 ** 20), 1024)
-E1024 = vt(Fraction(2.718281828459045), 1024)
-E53 = vt(Fraction(2.718281828459045), 53)
+E1024 = e_text(1024)
+E53 = e_text(53)
 assert THIRD == "0." + "3" * 308 + "43"
-assert E1024 == "2.718281828459045090795598298427648842334747314453125"
+assert E1024.startswith("2.71828182845904523536028747135266249775724709369995")
 
 def result(v):
     return "\nresult: %s\n" % v

@@ -66,12 +66,19 @@ def text(q, prec: int) -> str:
     return fmt_g(round_to_bits(Fraction(q), prec), digits_for(prec))
 
 def mp_fraction(v) -> Fraction:
-    man, exp = mpmath.mpf(v).man_exp
-    return Fraction(man) * Fraction(2) ** exp
+    # man_exp gives the magnitude only.
+    v = mpmath.mpf(v)
+    man, exp = v.man_exp
+    q = Fraction(man) * Fraction(2) ** exp
+    return -q if v < 0 else q
 
 def pi_text(prec=1024):
     mpmath.mp.prec = prec + 200
     return text(mp_fraction(mpmath.pi), prec)
+
+def e_text(prec=1024):
+    mpmath.mp.prec = prec + 200
+    return text(mp_fraction(mpmath.e), prec)
 
 def sqrt2_text(prec=1024):
     mpmath.mp.prec = prec + 200
@@ -84,6 +91,6 @@ if __name__ == "__main__":
     print(text(Fraction(2) ** 1000, 1024))
     print(pi_text())
     print(text(Fraction(1, 10 ** 20), 1024))
-    print(text(Fraction(2.718281828459045), 1024))
-    print(text(Fraction(2.718281828459045), 53))
+    print(e_text())
+    print(e_text(53))
     print(sqrt2_text())
