@@ -68,6 +68,9 @@ public:
     node_ptr synthesize_multi_switch(std::vector<node_ptr>& cases);
     node_ptr synthesize_assert(node_ptr& condition, node_ptr& message, const assert_context& context);
 
+    // The branch-pair ids that select a synthesiser of their own.
+    std::vector<std::string> synthesizer_keys() const;
+
 private:
     node_ptr fold_constant_multi_switch(std::vector<node_ptr>& cases);
     node_ptr synthesize_swap_expression(node_ptr (&branch)[2]);
@@ -96,6 +99,12 @@ private:
     node_ptr synthesize_binary_ext(operator_code operation, node_ptr (&branch)[2]);
     node_ptr synthesize_operand_shapes(operator_code operation, node_ptr (&branch)[2]);
     node_ptr negation(node_ptr node);
+
+    // Chains of two operators over variables and constants, one synthesiser
+    // per operand kinds and bracketing (compound_synthesis.cpp).
+    void fill_compound_synthesizers();
+    template <typename Kinds, typename Mode>
+    node_ptr synthesize_compound(operator_code operation, node_ptr (&branch)[2]);
 
     std::map<std::string, synthesizer> synthesizer_map_;
 

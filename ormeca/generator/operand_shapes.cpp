@@ -2,6 +2,7 @@
 #include "ormeca/nodes/arithmetic/binary_shape_nodes.hpp"
 #include "ormeca/nodes/arithmetic/power_nodes.hpp"
 #include "ormeca/nodes/arithmetic/unary_nodes.hpp"
+#include "ormeca/nodes/compound/compound_node_bases.hpp"
 #include "ormeca/nodes/operator_nodes.hpp"
 
 namespace ormeca::details {
@@ -46,7 +47,7 @@ uv_base_node<real>* negated_variable(expression_node<real>* node)
     return uv && uv->op_code() == op_neg ? uv : nullptr;
 }
 
-const char* branch_kind_id(const expression_node<real>* node)
+std::string branch_kind_id(const expression_node<real>* node)
 {
     if (!node)
         return "ERROR";
@@ -67,8 +68,13 @@ const char* branch_kind_id(const expression_node<real>* node)
     case nk_stringvar: return "(s)";
     case nk_string_range: return "(rngs)";
     case nk_const_string_range: return "(crngs)";
-    default: return "ERROR";
+    default: break;
     }
+    // A compound node is named by its id: a template node's forms no key, a
+    // generic node's keys the four-operand synthesisers.
+    if (auto* compound = dynamic_cast<const T0oT1oT2_base_node<real>*>(node))
+        return "(" + compound->id_text() + ")";
+    return "ERROR";
 }
 
 // Integer exponents of at most 60 in magnitude are powered by fixed chains.
@@ -86,6 +92,15 @@ void generator::fill_synthesizer_map()
     synthesizer_map_["(v)o(v)"] = &generator::synthesize_vov;
     synthesizer_map_["(c)o(v)"] = &generator::synthesize_cov;
     synthesizer_map_["(v)o(c)"] = &generator::synthesize_voc;
+    fill_compound_synthesizers();
+}
+
+std::vector<std::string> generator::synthesizer_keys() const
+{
+    std::vector<std::string> keys;
+    for (const auto& entry : synthesizer_map_)
+        keys.push_back(entry.first);
+    return keys;
 }
 
 bool generator::synthesize_by_branch_kinds(operator_code operation, node_ptr (&branch)[2], node_ptr& result)
@@ -93,7 +108,7 @@ bool generator::synthesize_by_branch_kinds(operator_code operation, node_ptr (&b
     result = nullptr;
     if (!is_binary_operator(operation))
         return false;
-    const std::string id = std::string(branch_kind_id(branch[0])) + "o" + branch_kind_id(branch[1]);
+    const std::string id = branch_kind_id(branch[0]) + "o" + branch_kind_id(branch[1]);
     const auto it = synthesizer_map_.find(id);
     if (it == synthesizer_map_.end())
         return false;

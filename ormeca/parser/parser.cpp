@@ -39,6 +39,8 @@ parser<real>::parser(const parser_settings& s) : settings(s), generator_(*this)
     inverse_operator_map.emplace(&name##_op<real>::apply, op_##name);
 #include "ormeca/numeric/binary_operators.def"
 #undef ORMECA_BINARY_OP
+    fill_sf3_template_map(sf3_template_map);
+    fill_sf4_template_map(sf4_template_map);
 }
 
 parser<real>::~parser()

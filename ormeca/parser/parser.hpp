@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ormeca/generator/expression_generator.hpp"
+#include "ormeca/generator/template_maps.hpp"
 #include "ormeca/lexer/helpers.hpp"
 #include "ormeca/lexer/tokenizer.hpp"
 #include "ormeca/nodes/assert_node.hpp"
@@ -288,6 +289,8 @@ public:
     std::map<int, T (*)(const T&)> unary_operator_map;
     std::map<int, T (*)(const T&, const T&)> binary_operator_map;
     std::map<T (*)(const T&, const T&), int> inverse_operator_map;
+    details::sf3_template_map_type sf3_template_map;
+    details::sf4_template_map_type sf4_template_map;
 
 private:
     std::deque<parse_error_entry> errors_;

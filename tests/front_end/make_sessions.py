@@ -151,8 +151,9 @@ session("calls", [
 ])
 
 # A call is one deeper than its argument, so wrapping a deep chain in a call
-# cannot slip past the node-depth limit.
-deep_call = "putint(x" + "+x" * 9999 + ") + 1 + 1 + 1"
+# cannot slip past the node-depth limit. x+x+x is one node and each further
+# +x one more, so the argument is 9999 deep.
+deep_call = "putint(x" + "+x" * 10000 + ") + 1 + 1 + 1"
 session("call_depth", [
     ("$enable_usr", ""),
     (deep_call, table(deep_call, [("ERR017 - Expression depth of 10001 exceeds maximum allowed expression depth "

@@ -102,12 +102,12 @@ TEST(Calls, ACallIsOneDeeperThanItsDeepestArgument)
     square f;
     cc.table.register_function("sq", &f);
     cc.table.define_variable("x", real(1));
-    ASSERT_TRUE(cc.compile("sq(x + x + x)"));
+    ASSERT_TRUE(cc.compile("sq(x + x + x + x)"));
     EXPECT_EQ(cc.expr.root()->compute_depth(), 3u);
 
-    // x + x is one node; each further "+ x" wraps it in one more.
+    // x + x + x is one node; each further "+ x" wraps it in one more.
     std::string chain = "x";
-    for (int i = 0; i < 9999; ++i)
+    for (int i = 0; i < 10000; ++i)
         chain += "+x";
     ASSERT_TRUE(cc.compile("sq(" + chain + ")"));
     EXPECT_EQ(cc.expr.root()->compute_depth(), 10000u);

@@ -118,9 +118,9 @@ TEST(Compile, NodeDepthLimit)
     cc.p.settings = s;
     EXPECT_TRUE(cc.compile("-(-(-(-1)))"));
     cc.table.define_variable("x", real(1));
-    // Each further "+ x" wraps the sum in one more node.
-    EXPECT_TRUE(cc.compile("x+x+x+x+x+x"));
-    EXPECT_FALSE(cc.compile("x+x+x+x+x+x+x"));
+    // x+x+x is one node; each further "+ x" wraps the sum in one more.
+    EXPECT_TRUE(cc.compile("x+x+x+x+x+x+x"));
+    EXPECT_FALSE(cc.compile("x+x+x+x+x+x+x+x"));
     EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{
                                     "ERR017 - Expression depth of 6 exceeds maximum allowed expression depth of 5"});
 }
