@@ -43,20 +43,44 @@ void w2(mpfr_t s)
     mpfr_clears(i, a, b, static_cast<mpfr_ptr>(nullptr));
 }
 
+// s = sum of (i + y) / z, y = 0.5, z = 3, i = 1 .. 200000
+void w5(mpfr_t s)
+{
+    mpfr_t i, y, z, t;
+    mpfr_inits2(precision, i, y, z, t, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_ui(s, 0, rnd);
+    mpfr_set_d(y, 0.5, rnd);
+    mpfr_set_ui(z, 3, rnd);
+    for (mpfr_set_ui(i, 1, rnd); mpfr_cmp_ui(i, 200000) <= 0; mpfr_add_ui(i, i, 1, rnd)) {
+        mpfr_add(t, i, y, rnd);
+        mpfr_div(t, t, z, rnd);
+        mpfr_add(s, s, t, rnd);
+    }
+    mpfr_clears(i, y, z, t, static_cast<mpfr_ptr>(nullptr));
+}
+
+struct workload {
+    const char* name;
+    void (*run)(mpfr_t);
+};
+
+constexpr workload workloads[] = {{"w1", w1}, {"w2", w2}, {"w5", w5}};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || (std::strcmp(argv[1], "w1") != 0 && std::strcmp(argv[1], "w2") != 0)) {
-        std::fprintf(stderr, "usage: %s w1|w2\n", argv[0]);
+    const workload* chosen = nullptr;
+    for (const workload& w : workloads)
+        if (argc == 2 && std::strcmp(argv[1], w.name) == 0)
+            chosen = &w;
+    if (!chosen) {
+        std::fprintf(stderr, "usage: %s w1|w2|w5\n", argv[0]);
         return 2;
     }
     mpfr_t s;
     mpfr_init2(s, precision);
-    if (std::strcmp(argv[1], "w1") == 0)
-        w1(s);
-    else
-        w2(s);
+    chosen->run(s);
     mpfr_printf("\nresult: %.310RNg\n", s);
     mpfr_clear(s);
     return 0;

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Runs the benchmarks and prints each figure as a ratio measured in this run.
 
-W1 and W2 time ormeca-calc on a script against the same loop written on
-mpfr_t; both must print the same sum. The node-tree benchmark and the
+W1, W2 and W5 time ormeca-calc on a script against the same loop written
+on mpfr_t; both must print the same sum. W5's (i + y) / z is one
+three-operand template node. The node-tree benchmark and the
 compile-cost benchmark run in ormeca-bench.
 """
 import os
@@ -40,7 +41,7 @@ def workload(name, goal):
 
 
 def main():
-    ok = workload("w1", 1.5) and workload("w2", 1.2)
+    ok = all([workload("w1", 1.5), workload("w2", 1.2), workload("w5", 1.3)])
     subprocess.run([BENCH, "--benchmark_min_time=0.5"], check=True)
     return 0 if ok else 1
 

@@ -1,3 +1,4 @@
+#include <cassert>
 #include <type_traits>
 
 #include "ormeca/generator/sf3ext_lookup.hpp"
@@ -238,6 +239,9 @@ generator::node_ptr generator::synthesize_compound(operator_code operation, node
         return result;
     const auto f0 = parser_.binary_operator_map.find(c.o0);
     const auto f1 = parser_.binary_operator_map.find(c.o1);
+    // The map holds every operator the dispatch hands over, so a chain whose
+    // branches are gone always gets its node.
+    assert(f0 != parser_.binary_operator_map.end() && f1 != parser_.binary_operator_map.end());
     if (f0 == parser_.binary_operator_map.end() || f1 == parser_.binary_operator_map.end())
         return nullptr;
     return create_generic3_node<Kinds, Mode>(c.t[0].value(), c.t[1].value(), c.t[2].value(), f0->second, f1->second);
