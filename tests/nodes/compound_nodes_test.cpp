@@ -43,20 +43,21 @@ std::vector<row> operand_rows()
     };
 }
 
-template <typename Operand>
-constexpr bool is_c = is_constant_operand<Operand>;
-
 // The operands of one node: the variables' own storage, and the constants as
 // handed over, which the node must have copied.
-template <typename Kinds>
 struct operand_set {
-    explicit operand_set(const row& r) : original(r), storage(r) {}
+    operand_set(const row& r, const std::array<bool, 3>& constant_mask)
+        : original(r), storage(r), constant(constant_mask)
+    {
+    }
 
     // The values the node must read now.
     std::vector<real> current() const
     {
-        return {is_c<typename Kinds::T0> ? original[0] : storage[0], is_c<typename Kinds::T1> ? original[1] : storage[1],
-                is_c<typename Kinds::T2> ? original[2] : storage[2]};
+        std::vector<real> values;
+        for (std::size_t i = 0; i < 3; ++i)
+            values.push_back(constant[i] ? original[i] : storage[i]);
+        return values;
     }
 
     // Builds through make with the constants passed as temporaries that die
@@ -65,10 +66,8 @@ struct operand_set {
     node* build(Make&& make)
     {
         const row passed = original;
-        const real& a = is_c<typename Kinds::T0> ? passed[0] : storage[0];
-        const real& b = is_c<typename Kinds::T1> ? passed[1] : storage[1];
-        const real& c = is_c<typename Kinds::T2> ? passed[2] : storage[2];
-        return make(a, b, c);
+        const auto operand = [&](std::size_t i) -> const real& { return constant[i] ? passed[i] : storage[i]; };
+        return make(operand(0), operand(1), operand(2));
     }
 
     void change_variables()
@@ -79,13 +78,19 @@ struct operand_set {
 
     row original;
     row storage;
+    std::array<bool, 3> constant;
 };
+
+template <typename Kinds>
+constexpr std::array<bool, 3> constants_of = {is_constant_operand<typename Kinds::T0>,
+                                              is_constant_operand<typename Kinds::T1>,
+                                              is_constant_operand<typename Kinds::T2>};
+
+std::string describe_row(const row& r) { return "(" + show(r[0]) + ", " + show(r[1]) + ", " + show(r[2]) + ")"; }
 
 // The formula's value over the operands, and again after every variable
 // changed: the node reads them in place and keeps its constants.
-template <typename Kinds>
-void expect_value_follows_variables(node* n, operand_set<Kinds>& ops, const std::string& formula,
-                                    const std::string& context)
+void expect_value_follows_variables(node* n, operand_set& ops, const std::string& formula, const std::string& context)
 {
     for (int pass = 0; pass < 2; ++pass) {
         const real expected = chain_oracle::evaluate(formula, ops.current());
@@ -96,62 +101,84 @@ void expect_value_follows_variables(node* n, operand_set<Kinds>& ops, const std:
     }
 }
 
-template <typename Operand>
-void expect_operand(const real& got, const real& storage, const real& original, const std::string& context)
+// A v operand is the variable's own storage, a c operand an exact copy.
+void expect_operands(const real* const (&got)[3], const operand_set& ops, const std::string& context)
 {
-    if constexpr (is_c<Operand>)
-        EXPECT_TRUE(identical(got, original)) << context << ": " << show(got) << " vs " << show(original);
-    else
-        EXPECT_EQ(&got, &storage) << context << ": not the variable's own storage";
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (ops.constant[i])
+            EXPECT_TRUE(identical(*got[i], ops.original[i])) << context << " operand " << i << ": " << show(*got[i]);
+        else
+            EXPECT_EQ(got[i], &ops.storage[i]) << context << " operand " << i << ": not the variable's own storage";
+    }
 }
 
+// One operand-kind family of template nodes: its switch, and the operands
+// read back through its accessors.
+struct template_family {
+    const char* name;
+    node_kind kind;
+    std::array<bool, 3> constant;
+    node* (*make)(operator_code, const real&, const real&, const real&);
+    void (*expect_accessors)(node*, const operand_set&, const std::string&);
+};
+
 template <typename Kinds>
-void expect_template_family(const std::string& kinds_name, node_kind kind)
+void expect_accessors(node* n, const operand_set& ops, const std::string& context)
 {
-    using type_node = sf3ext_type_node<real, typename Kinds::T0, typename Kinds::T1, typename Kinds::T2>;
-    for (int nn = 0; nn <= 30; ++nn) {
-        const std::string id = template_ids[nn];
-        for (const row& r : operand_rows()) {
-            operand_set<Kinds> ops(r);
-            node* n = ops.build([&](const real& a, const real& b, const real& c) {
-                return sf3ext_switch<Kinds>(static_cast<operator_code>(1000 + nn), a, b, c);
-            });
-            const std::string context = kinds_name + " " + id + " over (" + show(r[0]) + ", " + show(r[1]) + ", " +
-                                        show(r[2]) + ")";
-            ASSERT_NE(n, nullptr) << context;
-            expect_leaf(n, kind, context);
-            auto* typed = dynamic_cast<type_node*>(n);
-            ASSERT_NE(typed, nullptr) << context;
-            EXPECT_EQ(typed->id_text(), id) << context;
-            expect_value_follows_variables(n, ops, id, context);
-            expect_operand<typename Kinds::T0>(typed->operand0(), ops.storage[0], r[0], context + " operand0");
-            expect_operand<typename Kinds::T1>(typed->operand1(), ops.storage[1], r[1], context + " operand1");
-            expect_operand<typename Kinds::T2>(typed->operand2(), ops.storage[2], r[2], context + " operand2");
-            release_node(n);
-        }
-    }
-    real x(1);
-    EXPECT_EQ(sf3ext_switch<Kinds>(static_cast<operator_code>(999), x, x, x), nullptr) << kinds_name;
-    EXPECT_EQ(sf3ext_switch<Kinds>(static_cast<operator_code>(1031), x, x, x), nullptr) << kinds_name;
-    EXPECT_EQ(sf3ext_switch<Kinds>(op_add, x, x, x), nullptr) << kinds_name;
+    auto* typed = dynamic_cast<sf3ext_type_node<real, typename Kinds::T0, typename Kinds::T1, typename Kinds::T2>*>(n);
+    ASSERT_NE(typed, nullptr) << context;
+    // The copies of constants live until the end of the full expression.
+    const operand_value<typename Kinds::T0> a = typed->operand0();
+    const operand_value<typename Kinds::T1> b = typed->operand1();
+    const operand_value<typename Kinds::T2> c = typed->operand2();
+    const real* const got[3] = {&a, &b, &c};
+    expect_operands(got, ops, context);
 }
+
+#define TEMPLATE_FAMILY(kinds, kind) \
+    {#kinds, kind, constants_of<kinds>, &sf3ext_switch<kinds>, &expect_accessors<kinds>}
+const template_family template_families[] = {
+    TEMPLATE_FAMILY(vvv, nk_vvv), TEMPLATE_FAMILY(vvc, nk_vvc), TEMPLATE_FAMILY(vcv, nk_vcv),
+    TEMPLATE_FAMILY(cvv, nk_cvv), TEMPLATE_FAMILY(cvc, nk_cvc), TEMPLATE_FAMILY(ccv, nk_none),
+    TEMPLATE_FAMILY(vcc, nk_none),
+};
+#undef TEMPLATE_FAMILY
 
 TEST(CompoundNodes, TemplateNodesOfEveryKindEvaluateTheirTemplate)
 {
-    expect_template_family<vvv>("vvv", nk_vvv);
-    expect_template_family<vvc>("vvc", nk_vvc);
-    expect_template_family<vcv>("vcv", nk_vcv);
-    expect_template_family<cvv>("cvv", nk_cvv);
-    expect_template_family<cvc>("cvc", nk_cvc);
-    expect_template_family<ccv>("ccv", nk_none);
-    expect_template_family<vcc>("vcc", nk_none);
+    for (const template_family& family : template_families) {
+        for (int nn = 0; nn <= 30; ++nn) {
+            const std::string id = template_ids[nn];
+            for (const row& r : operand_rows()) {
+                operand_set ops(r, family.constant);
+                node* n = ops.build([&](const real& a, const real& b, const real& c) {
+                    return family.make(static_cast<operator_code>(1000 + nn), a, b, c);
+                });
+                const std::string context = std::string(family.name) + " " + id + " over " + describe_row(r);
+                ASSERT_NE(n, nullptr) << context;
+                expect_leaf(n, family.kind, context);
+                auto* compound = dynamic_cast<T0oT1oT2_base_node<real>*>(n);
+                ASSERT_NE(compound, nullptr) << context;
+                EXPECT_EQ(compound->id_text(), id) << context;
+                family.expect_accessors(n, ops, context);
+                expect_value_follows_variables(n, ops, id, context);
+                release_node(n);
+            }
+        }
+        real x(1);
+        EXPECT_EQ(family.make(static_cast<operator_code>(999), x, x, x), nullptr) << family.name;
+        EXPECT_EQ(family.make(static_cast<operator_code>(1031), x, x, x), nullptr) << family.name;
+        EXPECT_EQ(family.make(op_add, x, x, x), nullptr) << family.name;
+    }
 }
+
+using binary_function = real (*)(const real&, const real&);
 
 struct operator_pair {
     const char* o0;
     const char* o1;
-    real (*f0)(const real&, const real&);
-    real (*f1)(const real&, const real&);
+    binary_function f0;
+    binary_function f1;
 };
 
 const operator_pair generic_pairs[] = {
@@ -163,52 +190,65 @@ const operator_pair generic_pairs[] = {
     {"!=", "nor", &ne_op<real>::apply, &nor_op<real>::apply},
 };
 
+// One generic class: its factory, its class-id text, and its public fields.
+struct generic_class {
+    const char* class_id;
+    bool mode0;
+    node_kind kind;
+    std::array<bool, 3> constant;
+    node* (*make)(const real&, const real&, const real&, binary_function, binary_function);
+    std::string (*class_id_text)();
+    void (*expect_fields)(node*, const operand_set&, const operator_pair&, const std::string&);
+};
+
 template <typename Kinds, typename Mode>
-void expect_generic_class(const std::string& class_id, node_kind kind)
+void expect_fields(node* n, const operand_set& ops, const operator_pair& p, const std::string& context)
 {
-    using generic = generic3_node<Kinds, Mode>;
-    EXPECT_EQ(generic::class_id_text(), class_id);
-    EXPECT_EQ(generic::class_id_text(), class_id) << "a second call";
-    const bool mode0 = std::is_same_v<Mode, details::mode0>;
-    for (const operator_pair& p : generic_pairs) {
-        const std::string chain = mode0 ? std::string("(t") + p.o0 + "t)" + p.o1 + "t"
-                                        : std::string("t") + p.o0 + "(t" + p.o1 + "t)";
-        for (const row& r : operand_rows()) {
-            operand_set<Kinds> ops(r);
-            node* n = ops.build([&](const real& a, const real& b, const real& c) {
-                return create_generic3_node<Kinds, Mode>(a, b, c, p.f0, p.f1);
-            });
-            const std::string context = class_id + " as " + chain + " over (" + show(r[0]) + ", " + show(r[1]) +
-                                        ", " + show(r[2]) + ")";
-            expect_leaf(n, kind, context);
-            auto* typed = dynamic_cast<generic*>(n);
-            ASSERT_NE(typed, nullptr) << context;
-            EXPECT_EQ(typed->id_text(), class_id) << context;
-            EXPECT_EQ(typed->f0, p.f0) << context;
-            EXPECT_EQ(typed->f1, p.f1) << context;
-            expect_operand<typename Kinds::T0>(typed->t0, ops.storage[0], r[0], context + " t0");
-            expect_operand<typename Kinds::T1>(typed->t1, ops.storage[1], r[1], context + " t1");
-            expect_operand<typename Kinds::T2>(typed->t2, ops.storage[2], r[2], context + " t2");
-            expect_value_follows_variables(n, ops, chain, context);
-            release_node(n);
-        }
-    }
+    auto* typed = dynamic_cast<generic3_node<Kinds, Mode>*>(n);
+    ASSERT_NE(typed, nullptr) << context;
+    EXPECT_EQ(typed->f0, p.f0) << context;
+    EXPECT_EQ(typed->f1, p.f1) << context;
+    const real* const got[3] = {&typed->t0, &typed->t1, &typed->t2};
+    expect_operands(got, ops, context);
 }
+
+#define GENERIC_CLASS(kinds, mode, text, kind)                                                                   \
+    {text, std::is_same_v<mode, details::mode0>, kind, constants_of<kinds>, &create_generic3_node<kinds, mode>, \
+     &generic3_node<kinds, mode>::class_id_text, &expect_fields<kinds, mode>}
+const generic_class generic_classes[] = {
+    GENERIC_CLASS(vvv, mode0, "(vov)o(v)", nk_vvv), GENERIC_CLASS(vvv, mode1, "(v)o(vov)", nk_vvv),
+    GENERIC_CLASS(vvc, mode0, "(vov)o(c)", nk_vvc), GENERIC_CLASS(vvc, mode1, "(v)o(voc)", nk_vvc),
+    GENERIC_CLASS(vcv, mode0, "(voc)o(v)", nk_vcv), GENERIC_CLASS(vcv, mode1, "(v)o(cov)", nk_vcv),
+    GENERIC_CLASS(cvv, mode0, "(cov)o(v)", nk_cvv), GENERIC_CLASS(cvv, mode1, "(c)o(vov)", nk_cvv),
+    GENERIC_CLASS(cvc, mode0, "(cov)o(c)", nk_cvc), GENERIC_CLASS(cvc, mode1, "(c)o(voc)", nk_cvc),
+    GENERIC_CLASS(ccv, mode1, "(c)o(cov)", nk_none), GENERIC_CLASS(vcc, mode0, "(voc)o(c)", nk_none),
+};
+#undef GENERIC_CLASS
 
 TEST(CompoundNodes, GenericNodesApplyTheirFunctionsInTheirBracketing)
 {
-    expect_generic_class<vvv, mode0>("(vov)o(v)", nk_vvv);
-    expect_generic_class<vvv, mode1>("(v)o(vov)", nk_vvv);
-    expect_generic_class<vvc, mode0>("(vov)o(c)", nk_vvc);
-    expect_generic_class<vvc, mode1>("(v)o(voc)", nk_vvc);
-    expect_generic_class<vcv, mode0>("(voc)o(v)", nk_vcv);
-    expect_generic_class<vcv, mode1>("(v)o(cov)", nk_vcv);
-    expect_generic_class<cvv, mode0>("(cov)o(v)", nk_cvv);
-    expect_generic_class<cvv, mode1>("(c)o(vov)", nk_cvv);
-    expect_generic_class<cvc, mode0>("(cov)o(c)", nk_cvc);
-    expect_generic_class<cvc, mode1>("(c)o(voc)", nk_cvc);
-    expect_generic_class<ccv, mode1>("(c)o(cov)", nk_none);
-    expect_generic_class<vcc, mode0>("(voc)o(c)", nk_none);
+    for (const generic_class& g : generic_classes) {
+        EXPECT_EQ(g.class_id_text(), g.class_id);
+        EXPECT_EQ(g.class_id_text(), g.class_id) << "a second call";
+        for (const operator_pair& p : generic_pairs) {
+            const std::string chain = g.mode0 ? std::string("(t") + p.o0 + "t)" + p.o1 + "t"
+                                              : std::string("t") + p.o0 + "(t" + p.o1 + "t)";
+            for (const row& r : operand_rows()) {
+                operand_set ops(r, g.constant);
+                node* n = ops.build([&](const real& a, const real& b, const real& c) {
+                    return g.make(a, b, c, p.f0, p.f1);
+                });
+                const std::string context = std::string(g.class_id) + " as " + chain + " over " + describe_row(r);
+                expect_leaf(n, g.kind, context);
+                auto* compound = dynamic_cast<T0oT1oT2_base_node<real>*>(n);
+                ASSERT_NE(compound, nullptr) << context;
+                EXPECT_EQ(compound->id_text(), g.class_id) << context;
+                g.expect_fields(n, ops, p, context);
+                expect_value_follows_variables(n, ops, chain, context);
+                release_node(n);
+            }
+        }
+    }
 }
 
 TEST(CompoundNodes, TheBracketingDecidesTheOrder)
