@@ -13,7 +13,9 @@ const void* generator::assignment_target_address(node_ptr target)
 {
     if (target && target->node_type() == nk_variable)
         return &static_cast<variable_node<real>*>(target)->value_ref();
-    // String and vector targets come with their nodes.
+    if (const void* characters = string_target_address(target))
+        return characters;
+    // Vector targets come with their nodes.
     return nullptr;
 }
 
@@ -40,7 +42,19 @@ void generator::lodge_assignment(int target_kind, node_ptr target)
     if (!parser_.usage.collect_assignments || parser_.symbol_tables.empty())
         return;
     const symbol_table<real>& first = parser_.symbol_tables.front();
-    if (!first.valid() || target_kind != atk_variable)
+    if (!first.valid())
+        return;
+    if (target_kind == atk_string) {
+        // A ranged target is a node of its own and names no entry.
+        for (const auto& entry : first.data()->strings.map) {
+            if (entry.second.second == target) {
+                parser_.usage.note_assignment_target(entry.first, atk_string);
+                return;
+            }
+        }
+        return;
+    }
+    if (target_kind != atk_variable)
         return;
     for (const auto& entry : first.data()->variables.map) {
         if (entry.second.second->node() == target) {
@@ -59,8 +73,12 @@ generator::node_ptr generator::synthesize_assignment(operator_code operation, no
         lodge_assignment(atk_variable, branch[0]);
         return synthesize_expression<assignment_node<real>, 2>(operation, branch);
     }
-    // Element, string and vector targets come with their nodes.
-    if (is_string_node(branch[0]) || kind == nk_vector || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem))
+    if (kind == nk_stringvar || kind == nk_string_range) {
+        lodge_assignment(atk_string, branch[0]);
+        return synthesize_string_assignment(operation, branch);
+    }
+    // Element and vector targets come with their nodes.
+    if (kind == nk_vector || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem))
         return refuse_operation(operation);
     if (kind == nk_literal) {
         record_at_operator("ERR266 - Cannot assign value to const variable", ORMECA_SITE);
@@ -109,8 +127,12 @@ generator::node_ptr generator::synthesize_compound_assignment(operator_code oper
         release_node(node);
         return nullptr;
     }
-    // Element, vector and string targets come with their nodes.
-    if (kind == nk_vector || kind == nk_stringvar || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem_rtc))
+    if (kind == nk_stringvar && operation == op_addass) {
+        lodge_assignment(atk_string, branch[0]);
+        return synthesize_string_append(operation, branch);
+    }
+    // Element and vector targets come with their nodes.
+    if (kind == nk_vector || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem_rtc))
         return refuse_operation(operation);
     record_at_operator("ERR268 - Invalid branches for assignment operator '" + operator_symbol(operation) + "'",
                        ORMECA_SITE);
@@ -129,11 +151,12 @@ generator::node_ptr generator::synthesize_swap_expression(node_ptr (&branch)[2])
         const int kind = b ? b->node_type() : nk_none;
         return kind == nk_variable || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem_rtc);
     };
-    // Element, vector and string swaps come with their nodes.
+    // Element and vector swaps come with their nodes.
     if ((assignable(branch[0]) && assignable(branch[1])) ||
-        (is_vector_valued(branch[0]->node_type()) && is_vector_valued(branch[1]->node_type())) ||
-        (is_string_node(branch[0]) && is_string_node(branch[1])))
+        (is_vector_valued(branch[0]->node_type()) && is_vector_valued(branch[1]->node_type())))
         return refuse_operation(op_swap);
+    if (is_string_node(branch[0]) && is_string_node(branch[1]))
+        return synthesize_string_swap(branch);
     parser_.set_synthesis_error("Only variables, strings, vectors or vector elements can be swapped");
     return nullptr;
 }

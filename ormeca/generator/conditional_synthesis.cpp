@@ -1,5 +1,6 @@
 #include "ormeca/generator/synthesize_expression.hpp"
 #include "ormeca/nodes/conditional_nodes.hpp"
+#include "ormeca/nodes/strings/string_leaf_nodes.hpp"
 
 namespace ormeca::details {
 
@@ -78,11 +79,13 @@ generator::node_ptr generator::synthesize_conditional_string(node_ptr condition,
     if (reject_missing_branch(parser_, "ERR249", " for string conditional statement", condition, consequent,
                               alternative))
         return nullptr;
-    // The string conditional node comes with the string nodes; until then
-    // the compile fails rather than yield a scalar for a string.
-    release_all(condition, consequent, alternative);
-    record_error(em_parser, "ERR250 - Failed to synthesize node: conditional_string_node_t", ORMECA_SITE);
-    return nullptr;
+    if (is_constant_node(condition)) {
+        // A false condition without an alternative stands for the empty string.
+        if (!alternative)
+            alternative = create_node<string_literal_node<real>>(std::string());
+        return select_by_constant(condition, consequent, alternative);
+    }
+    return synthesize_conditional_string_node(condition, consequent, alternative);
 }
 
 generator::node_ptr generator::synthesize_conditional_vector(node_ptr condition, node_ptr consequent,

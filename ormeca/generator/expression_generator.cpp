@@ -160,7 +160,7 @@ generator::node_ptr generator::synthesize_binary_operation(operator_code operati
     if (operation == op_scand || operation == op_scor)
         return synthesize_short_circuit(operation, branch);
     if (is_string_node(branch[0]) && is_string_node(branch[1]) && is_string_operator(operation))
-        return refuse_operation(operation);
+        return synthesize_string_operation(operation, branch);
     if (is_null(branch[0]) || is_null(branch[1]))
         return synthesize_null_comparison(operation, branch);
     return synthesize_operand_shapes(operation, branch);
@@ -187,12 +187,13 @@ generator::node_ptr generator::synthesize_ternary_operation(operator_code operat
     }
     const int strings = is_string_node(branch[0]) + is_string_node(branch[1]) + is_string_node(branch[2]);
     if ((strings != 0 && strings != 3) || (strings == 3 && operation != op_inrange)) {
+        parser_.set_synthesis_error("Invalid string operation");
         record_at_operator("ERR246 - Invalid branches for string operator '" + operator_symbol(operation) + "'",
                            ORMECA_SITE);
         return nullptr;
     }
     if (strings == 3)
-        return refuse_operation(operation);
+        return synthesize_string_inrange(operation, branch);
     return synthesize_expression<trinary_node<real>, 3>(operation, branch);
 }
 

@@ -117,6 +117,19 @@ private:
     const void* assignment_target_address(node_ptr target);
     void lodge_assignment(int target_kind, node_ptr target);
 
+    // Strings: operations by operand kinds, inrange, assignment, append,
+    // swap, the conditional node and sequences.
+    node_ptr synthesize_string_operation(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr fold_string_literals(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_string_inrange(operator_code operation, node_ptr (&branch)[3]);
+    node_ptr synthesize_string_assignment(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_string_append(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_string_swap(node_ptr (&branch)[2]);
+    node_ptr synthesize_conditional_string_node(node_ptr condition, node_ptr consequent, node_ptr alternative);
+    node_ptr synthesize_string_sequence(std::vector<node_ptr>& arguments);
+    // The first character of a string variable's storage, also under a range.
+    const void* string_target_address(node_ptr target);
+
     // Operators whose nodes come with later features: they record their
     // refusal so that the compile fails with an error, never a wrong value.
     node_ptr refuse_operation(operator_code operation);

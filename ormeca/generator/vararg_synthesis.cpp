@@ -79,6 +79,8 @@ generator::node_ptr generator::synthesize_vararg_operation(operator_code operati
             return nullptr;
         }
     }
+    if (operation == op_string_multi)
+        return synthesize_string_sequence(arguments);
     if (all_of_kind(arguments, is_constant_node))
         return fold_constant_vararg(operation, arguments);
     const bool single = arguments.size() == 1;
@@ -88,8 +90,6 @@ generator::node_ptr generator::synthesize_vararg_operation(operator_code operati
         return arguments.front();
     if (all_of_kind(arguments, is_variable_node<real>))
         return synthesize_vararg_varnode(operation, arguments);
-    if (operation == op_string_multi)
-        return nullptr; // string sequences come with the string nodes
     return synthesize_vararg_node(operation, arguments);
 }
 

@@ -103,9 +103,8 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
         release_node(initialiser);
         return nullptr;
     }
-    // String definitions come with the string nodes.
     if (initialiser && is_string_node(initialiser))
-        return refuse_construct(initialiser);
+        return parse_define_string_statement(name, initialiser);
 
     node_ptr target = nullptr;
     element& found = scopes.find_scope_element(name, scope_none);

@@ -37,7 +37,7 @@ parser<real>::node_ptr parser<real>::parse_operand(int level)
         operand = parse_symbol_operand();
         break;
     case token_kind::string:
-        operand = refuse_construct();
+        operand = parse_string_operand();
         break;
     case token_kind::open_paren: {
         advance_token();

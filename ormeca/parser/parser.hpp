@@ -231,6 +231,13 @@ private:
     bool simplify_negated_variable(node_ptr& node);
     node_ptr apply_string_ranges(node_ptr node);
 
+    // Strings: literals, variables, ranges and sizes, and local definitions.
+    bool parse_range(details::range_pack<T>& range, bool skip_open);
+    node_ptr parse_string_operand();
+    node_ptr parse_string_symbol();
+    node_ptr parse_string_expression_range(node_ptr& expression);
+    node_ptr parse_define_string_statement(const std::string& name, node_ptr initialiser);
+
     // Symbols.
     node_ptr parse_symbol_operand();
     node_ptr parse_table_symbol();

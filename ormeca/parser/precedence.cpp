@@ -68,7 +68,7 @@ parser<real>::node_ptr parser<real>::apply_string_ranges(node_ptr node)
     // At most 100 ranges in a row; none once an error is on record.
     for (int i = 0; i < 100 && node && errors_.empty() && is_string_node(node) && is_current(token_kind::open_square);
          ++i)
-        node = refuse_construct(node);
+        node = parse_string_expression_range(node);
     return node;
 }
 

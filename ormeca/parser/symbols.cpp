@@ -143,14 +143,16 @@ parser<real>::node_ptr parser<real>::parse_table_symbol()
             advance_token();
             return local.kind == sek_variable ? local.var_node : literal_copy(local.var_node->evaluate());
         }
-        if (local.kind == sek_vector || local.kind == sek_string)
+        if (local.kind == sek_string)
+            return parse_string_symbol();
+        if (local.kind == sek_vector)
             return refuse_construct();
     }
 
-    // Strings, registered functions and vectors come with their own parsers.
     for (const auto& table : symbol_tables)
         if (!name.empty() && table.valid() && table.data()->strings.contains(name))
-            return refuse_construct();
+            return parse_string_symbol();
+    // Registered functions and vectors come with their own parsers.
     if (!symbol_tables.empty() && is_well_formed_name(name)) {
         // Each store in turn; within a store the first table that holds the name decides.
         const auto first_in = [&](auto store) -> decltype((symbol_tables.front().data()->*store).get(name)) {

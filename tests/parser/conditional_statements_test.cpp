@@ -5,7 +5,6 @@
 
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/nodes/operator_nodes.hpp"
-#include "ormeca/nodes/strings/stringvar_node.hpp"
 #include "parser/parser_test_support.hpp"
 
 namespace ormeca::testing {
@@ -308,19 +307,11 @@ TEST(ConditionalSynthesis, AnInvalidBranchFailsTheScalarBuilder)
     EXPECT_EQ(cc.p.error_count(), 0u);
 }
 
-TEST(ConditionalSynthesis, StringAndVectorConditionalsFailWithAnError)
+TEST(ConditionalSynthesis, VectorConditionalsFailWithAnError)
 {
-    std::string s0 = "abc", s1 = "de";
-    details::stringvar_node<real> a(s0), b(s1);
     compiler cc;
     cc.table.define_variable("x", real(1));
     node_ptr x = cc.table.variable_node("x");
-    for (node_ptr condition : {sum_of(x, 1), literal(1), literal(0)}) {
-        compiler fresh;
-        EXPECT_EQ(fresh.p.generator().synthesize_conditional_string(condition, &a, &b), nullptr);
-        EXPECT_EQ(fresh.diagnostics(),
-                  std::vector<std::string>{"ERR250 - Failed to synthesize node: conditional_string_node_t"});
-    }
     for (node_ptr condition : {sum_of(x, 1), literal(1)}) {
         compiler fresh;
         EXPECT_EQ(fresh.p.generator().synthesize_conditional_vector(

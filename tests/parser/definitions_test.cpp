@@ -153,9 +153,9 @@ TEST(Definitions, DisabledDefinitions)
                   true);
 }
 
-TEST(Definitions, VectorAndStringDefinitionsAreRefusedForNow)
+TEST(Definitions, VectorDefinitionsAreRefusedForNow)
 {
-    for (const char* text : {"var v[3]", "var v[3] := {1, 2, 3}", "var s := 'abc'", "var s := 'a' + 'b'"}) {
+    for (const char* text : {"var v[3]", "var v[3] := {1, 2, 3}"}) {
         definitions_compiler cc;
         EXPECT_FALSE(cc.compile(text)) << text;
         EXPECT_GT(cc.p.error_count(), 0u) << text;

@@ -2,18 +2,21 @@
 
 namespace ormeca::details {
 
-namespace {
-
 static_assert(sizeof(long) == 8, "range bounds convert through a 64-bit long");
 
-// Toward zero into a signed 64-bit value (NaN gives 0, out of range
-// saturates), whose bits then serve as the unsigned index: a negative bound
-// becomes a very large one.
+template <typename T>
+std::size_t bound_index(const T& value)
+{
+    // mpfr_get_si gives 0 for NaN and saturates out of range.
+    return static_cast<std::size_t>(mpfr_get_si(value.mpfr_srcptr(), MPFR_RNDZ));
+}
+
+namespace {
+
 template <typename T>
 std::size_t bound_value(expression_node<T>* node)
 {
-    const T value = node->evaluate();
-    return static_cast<std::size_t>(mpfr_get_si(value.mpfr_srcptr(), MPFR_RNDZ));
+    return bound_index(node->evaluate());
 }
 
 template <typename T>
@@ -58,6 +61,20 @@ void range_pack<T>::free_bound_nodes()
     free_bound(end_expr);
 }
 
+template <typename T>
+std::size_t range_pack<T>::bound_depth() const
+{
+    std::size_t deepest = 0;
+    for (const auto* bound : {&start_expr, &end_expr}) {
+        if (bound->first && bound->second) {
+            const std::size_t d = bound->second->compute_depth();
+            deepest = d > deepest ? d : deepest;
+        }
+    }
+    return deepest;
+}
+
 template struct range_pack<numeric::real>;
+template std::size_t bound_index<numeric::real>(const numeric::real&);
 
 } // namespace ormeca::details

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "ormeca/nodes/expression_node.hpp"
@@ -57,7 +59,28 @@ struct range_pack {
 
     // Frees the bound expressions; a second call does nothing.
     void free_bound_nodes();
+
+    // The deepest bound expression, 0 without any: a node holding the pack
+    // counts its bounds like branches.
+    std::size_t bound_depth() const;
+
+    // The range of a node's own string of the given length: all of it.
+    void set_whole(std::size_t length)
+    {
+        start_const = {true, 0};
+        end_const = {true, length};
+        cache = {0, length};
+    }
+    // Until the next set_whole the range fails to resolve, while the node's
+    // string and length stay as they were.
+    void set_failed() { end_const.first = false; }
 };
+
+// A bound's value as an index: toward zero into a signed 64-bit value (NaN
+// gives 0, out of range saturates), whose bits then serve as the unsigned
+// index, so a negative bound becomes a very large one.
+template <typename T>
+std::size_t bound_index(const T& value);
 
 // The start and count of the characters of a resolved range of a string of
 // the given length; no characters when the start lies at or past the end.
@@ -67,6 +90,39 @@ inline std::pair<std::size_t, std::size_t> range_characters(std::size_t length, 
         return {r0, 0};
     const std::size_t available = length - r0;
     return {r0, r1 - r0 >= available ? available : r1 - r0 + 1};
+}
+
+// The characters a resolved pair names in a string of the given length, the
+// length read after every bound of the statement ran: an open end reaches
+// the end, and a start past the end fails like an unresolved range (a start
+// at the end gives no characters). Nothing past the end is ever named.
+inline bool range_part(std::size_t length, std::size_t r0, std::size_t r1, std::size_t& count)
+{
+    if (r1 == npos)
+        r1 = length;
+    if (r0 > length || r0 > r1)
+        return false;
+    count = range_characters(length, r0, r1).second;
+    return true;
+}
+
+inline bool range_part(std::string_view whole, std::size_t r0, std::size_t r1, std::string_view& part)
+{
+    std::size_t count = 0;
+    if (!range_part(whole.size(), r0, r1, count))
+        return false;
+    part = whole.substr(r0, count);
+    return true;
+}
+
+// No string grows past 2^28 characters: a concatenation or an append that
+// would is refused as an allocation failure.
+constexpr std::size_t max_string_length = std::size_t{1} << 28;
+
+inline void check_string_growth(std::size_t length, std::size_t added)
+{
+    if (added > max_string_length || length > max_string_length - added)
+        throw std::bad_alloc();
 }
 
 template <typename T>
@@ -90,5 +146,69 @@ inline bool is_string_node(const expression_node<T>* node)
         return false;
     }
 }
+
+// A string-valued branch as its consumer reads it: resolve its range once
+// per evaluation, then, after every bound of the statement ran, take the
+// part through range_part.
+template <typename T>
+struct string_operand {
+    string_base_node<T>* string = nullptr;
+    range_pack<T>* range = nullptr;
+    std::size_t r0 = 0;
+    std::size_t r1 = 0;
+
+    // Both interfaces of a string node, found once; false for anything else.
+    bool bind(expression_node<T>* node)
+    {
+        if (!is_string_node(node))
+            return false;
+        auto* characters = dynamic_cast<string_base_node<T>*>(node);
+        auto* ranged = dynamic_cast<range_interface<T>*>(node);
+        if (!characters || !ranged)
+            return false;
+        string = characters;
+        range = &ranged->node_range();
+        return true;
+    }
+    bool bound() const { return string != nullptr; }
+
+    // The length is not passed: the open end is read against the length
+    // after the other bounds of the statement ran.
+    bool resolve() { return range->resolve(r0, r1, npos); }
+
+    bool part(std::string_view& out) const
+    {
+        return range_part(std::string_view(string->char_data(), string->string_length()), r0, r1, out);
+    }
+};
+
+// Two string branches read by one consumer: each branch is evaluated, then
+// each range resolved, then, with every bound run, both parts are taken.
+template <typename T>
+bool evaluate_string_pair(const branch_pair<T> (&branch)[2], string_operand<T>& operand0,
+                          string_operand<T>& operand1, std::string_view& part0, std::string_view& part1)
+{
+    branch[0].first->evaluate();
+    branch[1].first->evaluate();
+    return operand0.resolve() && operand1.resolve() && operand0.part(part0) && operand1.part(part1);
+}
+
+// The string operations of a node that shows another string node's
+// characters and range: an assignment its target, a sequence its last
+// element, a swap of two variables the first one.
+template <typename T, typename Base>
+class string_view_node : public Base, public string_base_node<T>, public range_interface<T> {
+public:
+    using Base::Base;
+
+    std::string string_value() const override { return shown_.string->string_value(); }
+    const char* char_data() const override { return shown_.string->char_data(); }
+    std::size_t string_length() const override { return shown_.string->string_length(); }
+    range_pack<T>& node_range() override { return *shown_.range; }
+    const range_pack<T>& node_range() const override { return *shown_.range; }
+
+protected:
+    string_operand<T> shown_;
+};
 
 } // namespace ormeca::details

@@ -1,0 +1,59 @@
+#include "ormeca/parser/parser.hpp"
+
+#include "ormeca/nodes/strings/stringvar_node.hpp"
+
+namespace ormeca {
+
+using namespace details;
+using real = numeric::real;
+
+parser<real>::node_ptr parser<real>::parse_define_string_statement(const std::string& name, node_ptr initialiser)
+{
+    node_ptr target = nullptr;
+    scope_element<T>& found = scopes.find_scope_element(name, scope_none);
+    if (found.name == name) {
+        if (found.active) {
+            record_error(em_syntax, current_token(), "ERR172 - Illegal redefinition of local variable: '" + name + "'",
+                         ORMECA_SITE);
+            release_node(initialiser);
+            return nullptr;
+        }
+        // An earlier string of this name whose scope has ended: its storage
+        // is taken up again.
+        if (found.kind == sek_string && found.str_node) {
+            found.active = true;
+            found.depth = scope_depth;
+            ++found.ref_count;
+            target = found.str_node;
+        }
+    }
+    if (!target) {
+        scope_element<T> e;
+        e.name = name;
+        e.depth = scope_depth;
+        e.ref_count = 1;
+        e.kind = sek_string;
+        e.active = true;
+        auto* storage = new std::string();
+        e.data = storage;
+        e.str_node = create_node<stringvar_node<T>>(*storage);
+        if (!scopes.add_scope_element(e)) {
+            record_error(em_syntax, current_token(),
+                         "ERR173 - Failed to add new local string variable '" + name + "' to SEM", ORMECA_SITE);
+            release_node(initialiser);
+            scopes.release_scope_element(e);
+            return nullptr;
+        }
+        target = e.str_node;
+    }
+
+    usage.note_symbol(name, uk_local_string);
+    mark_side_effect();
+    node_ptr branch[2] = {target, initialiser};
+    node_ptr result = generator_.synthesize_binary_operation(op_assign, branch);
+    if (!result)
+        release_node(branch[1]);
+    return result;
+}
+
+} // namespace ormeca
