@@ -1,18 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "nodes/node_test_support.hpp"
-#include "ormeca/nodes/strings/string_interfaces.hpp"
+#include "nodes/string_test_support.hpp"
 
 namespace ormeca::details::testing {
 namespace {
-
-range_pack<real> constant_range(std::size_t r0, std::size_t r1)
-{
-    range_pack<real> p;
-    p.start_const = {true, r0};
-    p.end_const = {true, r1};
-    return p;
-}
 
 std::string characters(const std::string& s, range_pack<real>& pack)
 {
@@ -121,6 +112,48 @@ TEST(RangePack, FreeingLeavesAVariableBoundAlive)
     EXPECT_FALSE(p.end_expr.first);
     p.free_bound_nodes();
     EXPECT_EQ(x.node->evaluate(), 3);
+}
+
+TEST(RangePack, ConsumersTakeNothingPastTheEndOfTheString)
+{
+    // After the bounds ran: an open end reaches the end, a start at the end
+    // is empty, a start past it fails like an unresolved range.
+    const std::size_t big = static_cast<std::size_t>(std::numeric_limits<long>::max());
+    const struct { std::size_t length, r0, r1; bool ok; std::size_t count; } cases[] = {
+        {6, 1, 3, true, 3},     {6, 2, 100, true, 4},  {6, 6, 8, true, 0},   {6, 7, 8, false, 0},
+        {6, 3, npos, true, 3},  {0, 0, npos, true, 0}, {2, 1, big, true, 1}, {2, big, big, false, 0},
+        {6, npos, npos, false, 0}, {6, 3, 1, false, 0}, {6, 0, npos - 1, true, 6},
+    };
+    for (const auto& c : cases) {
+        std::size_t count = 0;
+        EXPECT_EQ(range_part(c.length, c.r0, c.r1, count), c.ok) << c.length << " " << c.r0 << ".." << c.r1;
+        EXPECT_EQ(count, c.count) << c.length << " " << c.r0 << ".." << c.r1;
+    }
+}
+
+TEST(RangePack, BoundValuesSaturateTowardZeroAtSixtyFourBits)
+{
+    const struct { real value; std::size_t index; } cases[] = {
+        {real(2.9), 2},
+        {real(-0.5), 0},
+        {numeric::quiet_nan(), 0},
+        {real(-1), npos},
+        {real("1e30"), static_cast<std::size_t>(std::numeric_limits<long>::max())},
+        {real("-1e30"), static_cast<std::size_t>(std::numeric_limits<long>::min())},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(bound_index(c.value), c.index) << describe(c.value);
+}
+
+TEST(RangePack, ItsDepthIsItsDeepestBound)
+{
+    range_pack<real> p = constant_range(0, 1);
+    EXPECT_EQ(p.bound_depth(), 0u);
+    p.end_expr = {true, seq({seq({lit(1)})})};
+    EXPECT_EQ(p.bound_depth(), 3u);
+    p.start_expr = {true, lit(0)};
+    EXPECT_EQ(p.bound_depth(), 3u);
+    p.free_bound_nodes();
 }
 
 TEST(StringNodes, OnlyStringValuedKindsAreStringNodes)
