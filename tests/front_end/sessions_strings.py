@@ -213,12 +213,14 @@ session("strings_out_of_memory", [
     ("var s := 'x'; for (var i := 0; i < 3; i += 1) { s += s }; s[]", result(8)),
 ])
 
-# The bound expressions of a range count toward the depth of its node.
-bound = "+".join(["x"] * 9000)
+# The bound expressions of a range count toward the depth of its node. The
+# short-circuit chain keeps one node per operator: a bound of depth 9000, the
+# ranged comparison one more, then one per "+ x".
+bound = "&".join(["x"] * 9000)
 deep_bound = "var s := 'abc'; var x := 1; (s[0:%s] == 'a')%s" % (bound, " + x" * 1500)
 session("strings_depth", [
     (deep_bound, table(deep_bound, [
-        ("ERR017 - Expression depth of 10500 exceeds maximum allowed expression depth of 10000",
+        ("ERR017 - Expression depth of 10501 exceeds maximum allowed expression depth of 10000",
          len(deep_bound), SYN)])),
     ("1 + 1", result(2)),
 ])
