@@ -43,6 +43,38 @@ void w2(mpfr_t s)
     mpfr_clears(i, a, b, static_cast<mpfr_ptr>(nullptr));
 }
 
+// v = 1, 2, ... and w = 0.5, 0.75, ... (10000 elements each), then 100
+// passes of v[k] = v[k] * 1.000001 + w[k]; the value is v[9999].
+void w4(mpfr_t s)
+{
+    constexpr int n = 10000;
+    mpfr_t* v = new mpfr_t[n];
+    mpfr_t* w = new mpfr_t[n];
+    mpfr_t factor, t;
+    mpfr_inits2(precision, factor, t, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_str(factor, "1.000001", 10, rnd);
+    for (int k = 0; k < n; ++k) {
+        mpfr_init2(v[k], precision);
+        mpfr_init2(w[k], precision);
+        mpfr_set_ui(v[k], static_cast<unsigned long>(k) + 1, rnd);
+        mpfr_set_d(w[k], 0.5 + 0.25 * k, rnd);
+    }
+    for (int pass = 0; pass < 100; ++pass) {
+        for (int k = 0; k < n; ++k) {
+            mpfr_mul(t, v[k], factor, rnd);
+            mpfr_add(v[k], t, w[k], rnd);
+        }
+    }
+    mpfr_set(s, v[n - 1], rnd);
+    for (int k = 0; k < n; ++k) {
+        mpfr_clear(v[k]);
+        mpfr_clear(w[k]);
+    }
+    mpfr_clears(factor, t, static_cast<mpfr_ptr>(nullptr));
+    delete[] v;
+    delete[] w;
+}
+
 // s = sum of (i + y) / z, y = 0.5, z = 3, i = 1 .. 200000
 void w5(mpfr_t s)
 {
@@ -64,7 +96,7 @@ struct workload {
     void (*run)(mpfr_t);
 };
 
-constexpr workload workloads[] = {{"w1", w1}, {"w2", w2}, {"w5", w5}};
+constexpr workload workloads[] = {{"w1", w1}, {"w2", w2}, {"w4", w4}, {"w5", w5}};
 
 } // namespace
 
@@ -75,7 +107,7 @@ int main(int argc, char** argv)
         if (argc == 2 && std::strcmp(argv[1], w.name) == 0)
             chosen = &w;
     if (!chosen) {
-        std::fprintf(stderr, "usage: %s w1|w2|w5\n", argv[0]);
+        std::fprintf(stderr, "usage: %s w1|w2|w4|w5\n", argv[0]);
         return 2;
     }
     mpfr_t s;

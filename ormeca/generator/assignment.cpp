@@ -1,6 +1,6 @@
 #include "ormeca/generator/synthesize_expression.hpp"
 #include "ormeca/nodes/assignment_nodes.hpp"
-#include "ormeca/numeric/binary_operators.hpp"
+#include "ormeca/numeric/assignment_operators.hpp"
 
 namespace ormeca::details {
 
@@ -15,7 +15,8 @@ const void* generator::assignment_target_address(node_ptr target)
         return &static_cast<variable_node<real>*>(target)->value_ref();
     if (const void* characters = string_target_address(target))
         return characters;
-    // Vector targets come with their nodes.
+    if (const void* address = vector_target_address(target))
+        return address;
     return nullptr;
 }
 
@@ -41,6 +42,10 @@ void generator::lodge_assignment(int target_kind, node_ptr target)
     parser_.mark_side_effect();
     if (!parser_.usage.collect_assignments || parser_.symbol_tables.empty())
         return;
+    if (target_kind == atk_vector || target_kind == atk_vector_element) {
+        note_vector_assignment(target);
+        return;
+    }
     const symbol_table<real>& first = parser_.symbol_tables.front();
     if (!first.valid())
         return;
@@ -77,9 +82,8 @@ generator::node_ptr generator::synthesize_assignment(operator_code operation, no
         lodge_assignment(atk_string, branch[0]);
         return synthesize_string_assignment(operation, branch);
     }
-    // Element and vector targets come with their nodes.
     if (kind == nk_vector || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem))
-        return refuse_operation(operation);
+        return synthesize_vector_assignment(operation, branch);
     if (kind == nk_literal) {
         record_at_operator("ERR266 - Cannot assign value to const variable", ORMECA_SITE);
         return nullptr;
@@ -93,25 +97,6 @@ generator::node_ptr generator::synthesize_assignment(operator_code operation, no
 
 namespace ormeca::details {
 
-namespace {
-
-template <template <typename, typename> class Node>
-expression_node<numeric::real>* create_compound(operator_code operation, expression_node<numeric::real>* target,
-                                                expression_node<numeric::real>* value)
-{
-    using numeric::real;
-    switch (operation) {
-    case op_addass: return create_node<Node<real, add_op<real>>>(operation, target, value);
-    case op_subass: return create_node<Node<real, sub_op<real>>>(operation, target, value);
-    case op_mulass: return create_node<Node<real, mul_op<real>>>(operation, target, value);
-    case op_divass: return create_node<Node<real, div_op<real>>>(operation, target, value);
-    case op_modass: return create_node<Node<real, mod_op<real>>>(operation, target, value);
-    default: return nullptr;
-    }
-}
-
-} // namespace
-
 generator::node_ptr generator::synthesize_compound_assignment(operator_code operation, node_ptr (&branch)[2])
 {
     if (check_immutable_target(branch[0]))
@@ -119,7 +104,9 @@ generator::node_ptr generator::synthesize_compound_assignment(operator_code oper
     const int kind = branch[0]->node_type();
     if (kind == nk_variable) {
         lodge_assignment(atk_variable, branch[0]);
-        node_ptr node = create_compound<assignment_op_node>(operation, branch[0], branch[1]);
+        node_ptr node = with_assignment_operator(operation, [&](auto op) -> node_ptr {
+            return create_node<assignment_op_node<real, decltype(op)>>(operation, branch[0], branch[1]);
+        });
         branch[0] = branch[1] = nullptr;
         if (node && node->is_valid())
             return node;
@@ -131,9 +118,9 @@ generator::node_ptr generator::synthesize_compound_assignment(operator_code oper
         lodge_assignment(atk_string, branch[0]);
         return synthesize_string_append(operation, branch);
     }
-    // Element and vector targets come with their nodes.
-    if (kind == nk_vector || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem_rtc))
-        return refuse_operation(operation);
+    // A constant element of a computed vector has no compound form.
+    if (kind == nk_vector || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem_rtc && kind != nk_vector_celem))
+        return synthesize_vector_compound_assignment(operation, branch);
     record_at_operator("ERR268 - Invalid branches for assignment operator '" + operator_symbol(operation) + "'",
                        ORMECA_SITE);
     return nullptr;
@@ -151,10 +138,10 @@ generator::node_ptr generator::synthesize_swap_expression(node_ptr (&branch)[2])
         const int kind = b ? b->node_type() : nk_none;
         return kind == nk_variable || (kind >= nk_vector_elem && kind <= nk_rebasevector_celem_rtc);
     };
-    // Element and vector swaps come with their nodes.
-    if ((assignable(branch[0]) && assignable(branch[1])) ||
-        (is_vector_valued(branch[0]->node_type()) && is_vector_valued(branch[1]->node_type())))
-        return refuse_operation(op_swap);
+    if (assignable(branch[0]) && assignable(branch[1]))
+        return synthesize_element_swap(branch);
+    if (is_vector_valued(branch[0]->node_type()) && is_vector_valued(branch[1]->node_type()))
+        return synthesize_vector_swap(branch);
     if (is_string_node(branch[0]) && is_string_node(branch[1]))
         return synthesize_string_swap(branch);
     parser_.set_synthesis_error("Only variables, strings, vectors or vector elements can be swapped");

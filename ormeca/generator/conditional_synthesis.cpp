@@ -94,9 +94,12 @@ generator::node_ptr generator::synthesize_conditional_vector(node_ptr condition,
     if (reject_missing_branch(parser_, "ERR251", " for vector conditional statement", condition, consequent,
                               alternative))
         return nullptr;
-    // The vector conditional node comes with the vector nodes.
-    release_all(condition, consequent, alternative);
-    return refuse_operation(op_none);
+    if (is_constant_node(condition))
+        return select_by_constant(condition, consequent, alternative);
+    // Without an alternative the branches stay the caller's.
+    if (!alternative)
+        return nullptr;
+    return build_conditional_vector(condition, consequent, alternative);
 }
 
 } // namespace ormeca::details

@@ -84,7 +84,7 @@ generator::node_ptr generator::synthesize_unary_operation(operator_code operatio
     if (!is_unary_function_code(operation))
         return nullptr;
     if (is_vector_valued(b->node_type()))
-        return refuse_operation(operation);
+        return synthesize_unary_vector_operation(operation, branch);
     if (is_variable_node(b))
         return create_unary_variable_node(operation, static_cast<variable_node<real>*>(b)->value_ref());
     return create_unary_branch_node(operation, b);
@@ -154,9 +154,10 @@ generator::node_ptr generator::synthesize_binary_operation(operator_code operati
         return synthesize_assignment(operation, branch);
     if (is_compound_assignment(operation) && parser_.settings.assignment_operator_allowed(operation))
         return synthesize_compound_assignment(operation, branch);
-    // Vector and string operations come with their nodes.
-    if (is_vector_valued(branch[0]->node_type()) || is_vector_valued(branch[1]->node_type()))
-        return refuse_operation(operation);
+    if (is_vector_comparison(operation, branch))
+        return synthesize_vector_comparison(operation, branch);
+    if (is_vector_arithmetic(operation, branch))
+        return synthesize_vector_arithmetic(operation, branch);
     if (operation == op_scand || operation == op_scor)
         return synthesize_short_circuit(operation, branch);
     if (is_string_node(branch[0]) && is_string_node(branch[1]) && is_string_operator(operation))

@@ -7,6 +7,7 @@
 
 #include "ormeca/nodes/assert_node.hpp"
 #include "ormeca/nodes/expression_node.hpp"
+#include "ormeca/nodes/vectors/vector_storage.hpp"
 #include "ormeca/numeric/operator_code.hpp"
 #include "ormeca/symbols/expression.hpp"
 
@@ -71,12 +72,38 @@ public:
     // The branch-pair ids that select a synthesiser of their own.
     std::vector<std::string> synthesizer_keys() const;
 
+    // v[index]: the element node of the vector, or for a constant index into
+    // a named fixed vector a variable node over the element, shared within
+    // its scope. Takes the vector and index nodes over.
+    node_ptr vector_element(const std::string& name, vector_holder<T>* holder, node_ptr vector, node_ptr index);
+
 private:
     node_ptr fold_constant_multi_switch(std::vector<node_ptr>& cases);
     node_ptr synthesize_swap_expression(node_ptr (&branch)[2]);
     node_ptr synthesize_compound_assignment(operator_code operation, node_ptr (&branch)[2]);
     node_ptr synthesize_short_circuit(operator_code operation, node_ptr (&branch)[2]);
     node_ptr synthesize_null_comparison(operator_code operation, node_ptr (&branch)[2]);
+
+    // Vectors: element-wise operations, reductions, the vector conditional,
+    // and assignments and swaps whose targets are vectors or their elements.
+    bool is_vector_comparison(operator_code operation, node_ptr (&branch)[2]) const;
+    bool is_vector_arithmetic(operator_code operation, node_ptr (&branch)[2]) const;
+    node_ptr synthesize_vector_comparison(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_vector_arithmetic(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_vector_operation(operator_code operation, node_ptr (&branch)[2], bool comparison);
+    node_ptr synthesize_unary_vector_operation(operator_code operation, node_ptr (&branch)[1]);
+    node_ptr synthesize_vectorize(operator_code operation, std::vector<node_ptr>& arguments);
+    node_ptr build_conditional_vector(node_ptr condition, node_ptr consequent, node_ptr alternative);
+    node_ptr synthesize_vector_assignment(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_vector_compound_assignment(operator_code operation, node_ptr (&branch)[2]);
+    node_ptr synthesize_element_swap(node_ptr (&branch)[2]);
+    node_ptr synthesize_vector_swap(node_ptr (&branch)[2]);
+    // Keeps a valid swap node and marks the side effect; else ERR272.
+    node_ptr checked_swap(node_ptr node, const char* name, node_ptr (&branch)[2]);
+    // The storage an assignment to a vector or an element would write,
+    // found without evaluating anything: element 0 of the vector.
+    const void* vector_target_address(node_ptr target) const;
+    void note_vector_assignment(node_ptr target);
 
     // Operand-shape nodes: variables held by reference, constants by value,
     // anything else as a branch; constant rules fold on the way.

@@ -85,7 +85,7 @@ generator::node_ptr generator::synthesize_vararg_operation(operator_code operati
         return fold_constant_vararg(operation, arguments);
     const bool single = arguments.size() == 1;
     if (single && is_vector_valued(arguments.front()->node_type()))
-        return nullptr; // the reductions over one vector come with the vector nodes
+        return synthesize_vectorize(operation, arguments);
     if (single && operation >= op_min && operation <= op_prod)
         return arguments.front();
     if (all_of_kind(arguments, is_variable_node<real>))

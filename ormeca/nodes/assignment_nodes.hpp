@@ -88,14 +88,19 @@ public:
 
     T evaluate() override
     {
-        // Element targets evaluate their index on each value_ref, left first;
-        // the right one is asked again for the result.
-        T& lhs = var_lhs_->value_ref();
-        T& rhs = var_rhs_->value_ref();
-        mpfr_swap(lhs.mpfr_ptr(), rhs.mpfr_ptr());
-        return var_rhs_->value_ref();
+        // Element targets evaluate their index on each access, left first;
+        // the right one is asked again for the result. An element whose
+        // index lies beyond its vector takes part in no exchange.
+        T* lhs = var_lhs_->value_address();
+        T* rhs = var_rhs_->value_address();
+        if (!lhs || !rhs)
+            return numeric::quiet_nan();
+        mpfr_swap(lhs->mpfr_ptr(), rhs->mpfr_ptr());
+        const T* result = var_rhs_->value_address();
+        return result ? *result : numeric::quiet_nan();
     }
     node_kind node_type() const override { return nk_swap; }
+    bool is_valid() const override { return var_lhs_ && var_rhs_ && binary_node<T>::is_valid(); }
 
 private:
     ivariable<T>* var_lhs_;

@@ -93,6 +93,9 @@ public:
     virtual ~ivariable() = default;
     virtual T& value_ref() = 0;
     virtual const T& const_value_ref() const = 0;
+    // The storage, or null when the node denotes none just now (a vector
+    // element whose index lies beyond the vector).
+    virtual T* value_address() { return &value_ref(); }
 };
 
 // A branch pointer and its deletable flag: a node owns exactly the branches

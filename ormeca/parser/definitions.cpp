@@ -84,9 +84,8 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
 
     if (is_current(token_kind::open_brace))
         return parse_uninitialised_var_statement(name);
-    // Vector definitions come with the vector nodes.
     if (is_current(token_kind::open_square))
-        return refuse_construct();
+        return parse_define_vector_statement(name);
 
     node_ptr initialiser = nullptr;
     if (token_matches_kind(token_kind::assign, 1)) {

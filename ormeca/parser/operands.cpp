@@ -139,14 +139,6 @@ bool parser<real>::check_after_bracket_group(token_kind, node_ptr& node)
     return true;
 }
 
-void parser<real>::index_bracketed_vector(node_ptr& node)
-{
-    if (!node || !errors_.empty() || !is_vector_valued(node->node_type()))
-        return;
-    // Vector-valued results come with the vector nodes.
-    node = refuse_construct(node);
-}
-
 bool parser<real>::simplify_negated_variable(node_ptr& node)
 {
     if (!node)

@@ -23,6 +23,11 @@
 
 namespace ormeca {
 
+namespace details {
+template <typename T>
+class vector_access_check_hook;
+} // namespace details
+
 template <typename T>
 class parser;
 
@@ -80,6 +85,8 @@ public:
     details::loop_check_hook* loop_check_hook = nullptr;
     compilation_check_hook* compilation_check = nullptr;
     details::assert_check_hook* assert_check_hook = nullptr;
+    // While one is installed, element accesses are built with run-time index checks.
+    details::vector_access_check_hook<T>* vector_access_check_hook = nullptr;
     // True from construction: generic-call arguments are checked against
     // their parameter sequences.
     bool parameter_type_check = true;
@@ -245,6 +252,15 @@ private:
     node_ptr literal_copy(const T& value);
     node_ptr resolve_unknown_symbol(const std::string& name);
 
+    // Vectors: a reference (v, v[] or v[index]) with the name current, the
+    // bracketed index, and the check of a constant index before the element
+    // node is built (which takes the vector and index nodes over).
+    node_ptr parse_vector_reference();
+    node_ptr parse_vector_index(const std::string& name);
+    node_ptr check_vector_index(const std::string& name, details::vector_holder<T>& holder, node_ptr vector,
+                                node_ptr index);
+    details::vector_holder<T>* local_vector_holder(const std::string& name);
+
     // Statements. Each is called with its keyword current, consumes the
     // construct and returns its node, or null after recording its errors.
     node_ptr parse_if_statement();
@@ -261,6 +277,7 @@ private:
     node_ptr parse_define_var_statement();
     node_ptr parse_define_constvar_statement();
     node_ptr parse_uninitialised_var_statement(const std::string& name);
+    node_ptr parse_define_vector_statement(const std::string& name);
     node_ptr parse_swap_statement();
     node_ptr parse_assert_statement();
 

@@ -36,7 +36,11 @@ parser<real>::node_ptr parser<real>::parse_swap_statement()
         }
         const std::string name = current_token().text;
         if (peek_next_token().kind == token_kind::open_square) {
-            // Vector elements come with the vector nodes.
+            // An element, read through its value reference: v[] has none.
+            operands[i] = parse_vector_reference();
+            if (operands[i] && dynamic_cast<ivariable<T>*>(operands[i]))
+                continue;
+            release_node(operands[i]);
             record_error(em_syntax, current_token(),
                          std::string(i == 0 ? "ERR200" : "ERR204") + " - " + which +
                              " parameter to swap is an invalid vector element: '" + name + "'",

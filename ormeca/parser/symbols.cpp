@@ -146,7 +146,7 @@ parser<real>::node_ptr parser<real>::parse_table_symbol()
         if (local.kind == sek_string)
             return parse_string_symbol();
         if (local.kind == sek_vector)
-            return refuse_construct();
+            return parse_vector_reference();
     }
 
     for (const auto& table : symbol_tables)
@@ -185,7 +185,7 @@ parser<real>::node_ptr parser<real>::parse_table_symbol()
     }
     if (find_vector_in_tables(name)) {
         usage.note_symbol(name, uk_vector);
-        return refuse_construct();
+        return parse_vector_reference();
     }
 
     if (is_reserved_symbol(name) && !(settings.disabled_functions.count(name) && is_base_function_name(name))) {

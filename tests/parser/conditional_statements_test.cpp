@@ -230,13 +230,6 @@ public:
     bool is_valid() const override { return false; }
 };
 
-// A stand-in for a vector-valued branch.
-class vector_valued_node final : public expression_node<real> {
-public:
-    real evaluate() override { return real(0); }
-    details::node_kind node_type() const override { return details::nk_vec_binop_vecvec; }
-};
-
 node_ptr sum_of(node_ptr variable, int c)
 {
     return details::create_node<details::binary_node<real>>(details::op_add, variable,
@@ -305,20 +298,6 @@ TEST(ConditionalSynthesis, AnInvalidBranchFailsTheScalarBuilder)
     node_ptr chosen = cc.p.generator().synthesize_conditional(literal(1), x, details::create_node<invalid_node>());
     EXPECT_EQ(chosen, x);
     EXPECT_EQ(cc.p.error_count(), 0u);
-}
-
-TEST(ConditionalSynthesis, VectorConditionalsFailWithAnError)
-{
-    compiler cc;
-    cc.table.define_variable("x", real(1));
-    node_ptr x = cc.table.variable_node("x");
-    for (node_ptr condition : {sum_of(x, 1), literal(1)}) {
-        compiler fresh;
-        EXPECT_EQ(fresh.p.generator().synthesize_conditional_vector(
-                      condition, details::create_node<vector_valued_node>(), details::create_node<vector_valued_node>()),
-                  nullptr);
-        EXPECT_TRUE(fresh.p.has_errors());
-    }
 }
 
 } // namespace

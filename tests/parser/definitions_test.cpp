@@ -153,14 +153,5 @@ TEST(Definitions, DisabledDefinitions)
                   true);
 }
 
-TEST(Definitions, VectorDefinitionsAreRefusedForNow)
-{
-    for (const char* text : {"var v[3]", "var v[3] := {1, 2, 3}"}) {
-        definitions_compiler cc;
-        EXPECT_FALSE(cc.compile(text)) << text;
-        EXPECT_GT(cc.p.error_count(), 0u) << text;
-    }
-}
-
 } // namespace
 } // namespace ormeca::testing

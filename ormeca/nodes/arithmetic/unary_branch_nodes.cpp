@@ -1,5 +1,3 @@
-#include <array>
-
 #include "ormeca/nodes/arithmetic/unary_nodes_classes.hpp"
 
 namespace ormeca::details {
@@ -33,40 +31,21 @@ namespace {
 using unary_branch_creator = expression_node<real>* (*)(expression_node<real>*);
 
 template <typename Op>
-expression_node<real>* make_unary_branch_node(expression_node<real>* branch)
-{
-    return create_node<unary_branch_node<real, Op>>(branch);
-}
-
-struct unary_branch_entry {
-    operator_code code;
-    unary_branch_creator create;
+struct unary_branch_maker {
+    static expression_node<real>* create(expression_node<real>* branch)
+    {
+        return create_node<unary_branch_node<real, Op>>(branch);
+    }
 };
 
-#define ORMECA_UNARY_OP(name, expr) {name##_op<real>::code, &make_unary_branch_node<name##_op<real>>},
-constexpr unary_branch_entry unary_branch_entries[] = {
-#include "ormeca/numeric/unary_functions.def"
-};
-#undef ORMECA_UNARY_OP
-
-constexpr std::array<unary_branch_creator, unary_code_table_size> unary_branch_table()
-{
-    std::array<unary_branch_creator, unary_code_table_size> table{};
-    for (const unary_branch_entry& e : unary_branch_entries)
-        table[unary_code_index(e.code)] = e.create;
-    return table;
-}
-
-constexpr std::array<unary_branch_creator, unary_code_table_size> unary_branch_class_table = unary_branch_table();
+constexpr auto unary_branch_class_table = unary_creator_table<unary_branch_creator, unary_branch_maker>();
 
 } // namespace
 
 expression_node<real>* create_unary_branch_node(operator_code code, expression_node<real>* branch)
 {
-    const std::uint32_t index = unary_code_index(code);
-    if (index >= unary_branch_class_table.size() || !unary_branch_class_table[index])
-        return nullptr;
-    return unary_branch_class_table[index](branch);
+    const unary_branch_creator create = unary_creator(unary_branch_class_table, code);
+    return create ? create(branch) : nullptr;
 }
 
 expression_node<real>* release_negated_branch(expression_node<real>* node)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -75,6 +76,26 @@ constexpr std::uint32_t unary_code_index(operator_code code)
     return static_cast<std::uint32_t>(code) - static_cast<std::uint32_t>(op_abs);
 }
 constexpr std::size_t unary_code_table_size = static_cast<std::size_t>(op_trunc - op_abs) + 1;
+
+// A creator table over the 40 functions, indexed by unary_code_index: the
+// entry of each function's code is Make<Op>::create for its operator class.
+template <typename Creator, template <typename> class Make>
+constexpr std::array<Creator, unary_code_table_size> unary_creator_table()
+{
+    std::array<Creator, unary_code_table_size> table{};
+#define ORMECA_UNARY_OP(name, expr) table[unary_code_index(op_##name)] = &Make<name##_op<numeric::real>>::create;
+#include "ormeca/numeric/unary_functions.def"
+#undef ORMECA_UNARY_OP
+    return table;
+}
+
+// The creator of code in table; null for a code that is not one of the 40.
+template <typename Creator>
+Creator unary_creator(const std::array<Creator, unary_code_table_size>& table, operator_code code)
+{
+    const std::uint32_t index = unary_code_index(code);
+    return index < table.size() ? table[index] : nullptr;
+}
 
 #define ORMECA_UNARY_OP(name, expr)                                                        \
     extern template class unary_variable_node<numeric::real, name##_op<numeric::real>>;   \

@@ -1,8 +1,29 @@
 #include "ormeca/nodes/vectors/vector_storage.hpp"
 
+#include <cstdlib>
+#include <new>
+
 #include "ormeca/numeric/real.hpp"
 
 namespace ormeca::details {
+
+std::size_t vector_storage_bytes(std::size_t n)
+{
+    const std::size_t limbs = (static_cast<std::size_t>(mpfr_get_default_prec()) + 63) / 64;
+    return n * (sizeof(numeric::real) + 8 * limbs);
+}
+
+template <typename T>
+T* allocate_vector_elements(std::size_t n)
+{
+    // A trial allocation of what the digits will take, with room for the
+    // allocator's bookkeeping, tells beforehand whether they can be had.
+    if (void* trial = std::malloc(vector_storage_bytes(n) + 32 * n))
+        std::free(trial);
+    else if (n != 0)
+        throw std::bad_alloc();
+    return new T[n];
+}
 
 template <typename T>
 vec_data_store<T>::control_block::~control_block()
@@ -17,9 +38,7 @@ template <typename T>
 void vec_data_store<T>::control_block::create_data()
 {
     destruct = true;
-    // Each element is constructed at the default precision holding zero; a
-    // failed construction frees what was made.
-    data = new T[size];
+    data = allocate_vector_elements<T>(size);
 }
 
 template <typename T>
@@ -102,6 +121,7 @@ void vec_data_store<T>::assign(vec_data_store& target, vec_data_store& source)
     }
 }
 
+template numeric::real* allocate_vector_elements(std::size_t);
 template class vector_holder<numeric::real>;
 template class vec_data_store<numeric::real>;
 

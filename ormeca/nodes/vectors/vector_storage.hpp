@@ -103,6 +103,17 @@ private:
     vector_holder_base* impl_;
 };
 
+// n elements, each 0 at the default precision, as one array for delete[].
+// Throws std::bad_alloc, having made nothing, when the memory their digits
+// need is not to be had (the digits come from MPFR's allocator, which cannot
+// report a failure).
+template <typename T>
+T* allocate_vector_elements(std::size_t n);
+
+// The bytes n elements take at the default precision: the values and their
+// digits.
+std::size_t vector_storage_bytes(std::size_t n);
+
 template <typename T>
 class vec_data_store {
 public:
