@@ -196,17 +196,7 @@ generator::node_ptr generator::synthesize_string_swap(node_ptr (&branch)[2])
     const bool variables = is_stringvar_node(branch[0]) && is_stringvar_node(branch[1]);
     node_ptr node = variables ? static_cast<node_ptr>(create_node<swap_string_node<real>>(branch[0], branch[1]))
                               : create_node<swap_genstrings_node<real>>(branch[0], branch[1]);
-    if (node->is_valid()) {
-        parser_.mark_side_effect();
-        return node;
-    }
-    record_error(em_synthesis,
-                 std::string("ERR272 - Failed to synthesize node: ") +
-                     (variables ? "swap_string_node" : "swap_genstrings_node"),
-                 ORMECA_SITE);
-    collect_and_delete_nodes(node);
-    branch[0] = branch[1] = nullptr;
-    return nullptr;
+    return checked_swap(node, variables ? "swap_string_node" : "swap_genstrings_node", branch);
 }
 
 generator::node_ptr generator::synthesize_conditional_string_node(node_ptr condition, node_ptr consequent,

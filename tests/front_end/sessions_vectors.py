@@ -160,6 +160,9 @@ session("vectors_operations", [
     ("var v[3] := {1,2,3}; var w[3] := {3,2,1}; sum(equal(v, w)) + 10 * sum(1 < v) + 100 * sum(v xor 0)",
      result(321)),
     ("var v[3] := {1,2,3}; sum(abs(sin(v)) >= 0) + sum(floor(v / 2))", result(5)),
+    # With an infinite operand the tolerant equality is exact.
+    ("var v[3] := {inf, 2, -inf}; sum(equal(v, inf)) + 10 * sum(equal(inf, v)) + 100 * sum(equal(v, v))",
+     result(311)),
     ("var v[3]; 2 ^ v", syntax("var v[3]; 2 ^ v", "ERR016 - General parsing error at token: '^'", "^")),
 ])
 
