@@ -121,6 +121,8 @@ session("vectors_assignment", [
     ("var v[3] := {1,2,3}; v *= 2; v -= 1; sum(v)", result(9)),
     ("var v[3] := {1,2,3}; var w[3] := {1,1,2}; v /= w; sum(v)", result("4.5")),
     ("var v[3] := {1,2,3}; v := v; sum(v)", result(6)),
+    # A conditional's count is what it chose: three elements of w here.
+    ("var v[5] := [1]; var w[3] := [10]; var u[5] := [100]; var c := 1; v += (c ? w : u); sum(v)", result(35)),
     ("var v[3] := {1,2,3}; var i := 1; v[i] := 9; v[i] -= 1; v[1]", result(8)),
     ("var v[3] := {1,2,3}; v[2] := 9; v[2] *= 2; sum(v)", result(21)),
     ("var v[3] := {1,2,3}; var w[3]; var i := 0; w[i] := 5; v <=> w; sum(w) + 10 * sum(v)", result(56)),

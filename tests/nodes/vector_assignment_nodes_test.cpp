@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "nodes/vector_test_support.hpp"
+#include "ormeca/nodes/vectors/conditional_vector_node.hpp"
 #include "ormeca/nodes/vectors/vector_assignment_nodes.hpp"
 #include "ormeca/nodes/vectors/vector_init_nodes.hpp"
 #include "ormeca/nodes/vectors/vector_operation_nodes.hpp"
@@ -93,6 +94,23 @@ TEST(VectorAssignment, CompoundFormsAndTheirPrecisions)
     EXPECT_TRUE(mpfr_inf_p(u.elements[0].mpfr_srcptr()));
     EXPECT_TRUE(mpfr_inf_p(u.elements[1].mpfr_srcptr()));
     EXPECT_TRUE(as_vector(div.root)->modifies_in_place());
+}
+
+TEST(VectorAssignment, AComputedSourceCountsItsOwnElements)
+{
+    // v += (c ? w : u): the three elements of w, not the five the
+    // conditional's block holds.
+    test_vector v(std::vector<real>(5, real(1))), w(std::vector<real>(3, real(10))), u(std::vector<real>(5, real(100)));
+    variable c(real(1));
+    node* choice = create_node<conditional_vector_node<real>>(c.node, w.make_node(), u.make_node());
+    owned_tree t(create_assignment_vecvec_op_node(op_addass, v.make_node(), choice));
+    ASSERT_TRUE(t.root->is_valid());
+    t.evaluate();
+    expect_same_elements(v.elements, {real(11), real(11), real(11), real(1), real(1)}, "w added");
+    EXPECT_EQ(as_vector(t.root)->size(), 3u);
+    c.value = 0;
+    t.evaluate();
+    expect_same_elements(v.elements, {real(111), real(111), real(111), real(101), real(101)}, "u added");
 }
 
 TEST(VectorSwap, ExchangesTheShorterCountAndYieldsTheFirstsFormerElementZero)

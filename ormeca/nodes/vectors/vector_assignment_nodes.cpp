@@ -45,34 +45,45 @@ bool vector_assignment_base<T>::bind_target(expression_node<T>* target)
 {
     if (!target || target->node_type() != nk_vector)
         return false;
-    target_vector_ = static_cast<vector_node<T>*>(target);
+    vector_node<T>* view = static_cast<vector_node<T>*>(target);
+    bind_views(view, view, nullptr, nullptr);
     // The fresh block holds no data, so the handle now shares the target's.
     vec_data_store<T>::assign(store_, target_vector_->result_store());
     return true;
 }
 
 template <typename T>
-std::size_t vector_assignment_base<T>::smaller(std::size_t (vector_node<T>::*count)() const) const
+void vector_assignment_base<T>::bind_views(vector_node<T>* target, vector_interface<T>* target_count,
+                                          vector_node<T>* source, vector_interface<T>* source_count)
 {
-    if (!target_vector_)
-        return 0;
-    const std::size_t t = (target_vector_->*count)();
-    if (!source_vector_)
-        return t;
-    const std::size_t s = (source_vector_->*count)();
-    return t < s ? t : s;
+    if (target) {
+        target_vector_ = target;
+        target_count_ = target_count;
+    }
+    if (source) {
+        source_vector_ = source;
+        source_count_ = source_count;
+    }
 }
 
 template <typename T>
 std::size_t vector_assignment_base<T>::size() const
 {
-    return smaller(&vector_node<T>::size);
+    if (!target_vector_)
+        return 0;
+    const std::size_t t = target_count_->size();
+    const std::size_t s = source_vector_ ? source_count_->size() : t;
+    return t < s ? t : s;
 }
 
 template <typename T>
 std::size_t vector_assignment_base<T>::base_size() const
 {
-    return smaller(&vector_node<T>::base_size);
+    if (!target_vector_)
+        return 0;
+    const std::size_t t = target_vector_->base_size();
+    const std::size_t s = source_vector_ ? source_vector_->base_size() : t;
+    return t < s ? t : s;
 }
 
 template <typename T>
@@ -107,10 +118,11 @@ assignment_vecvec_node<T>::assignment_vecvec_node(const operator_code& operation
         return;
     source = this->branch_[1].first;
     if (source && source->node_type() == nk_vector) {
-        this->source_vector_ = static_cast<vector_node<T>*>(source);
+        vector_node<T>* view = static_cast<vector_node<T>*>(source);
+        this->bind_views(nullptr, nullptr, view, view);
         vec_data_store<T>::match_sizes(this->store_, this->source_vector_->result_store());
     } else if (vector_interface<T>* vi = vector_interface_of(source)) {
-        this->source_vector_ = vi->result_vector_node();
+        this->bind_views(nullptr, nullptr, vi->result_vector_node(), vi);
         if (!this->source_vector_)
             return;
         if (vi->modifies_in_place() || presents_variable_storage(source->node_type())) {
@@ -174,11 +186,12 @@ assignment_vecvec_op_node<T, Op>::assignment_vecvec_op_node(const operator_code&
         return;
     source = this->branch_[1].first;
     if (source && source->node_type() == nk_vector) {
-        this->source_vector_ = static_cast<vector_node<T>*>(source);
+        vector_node<T>* view = static_cast<vector_node<T>*>(source);
+        this->bind_views(nullptr, nullptr, view, view);
         // Over a vector's own array this only joins the sizes.
         vec_data_store<T>::assign(this->source_vector_->result_store(), this->store_);
     } else if (vector_interface<T>* vi = vector_interface_of(source)) {
-        this->source_vector_ = vi->result_vector_node();
+        this->bind_views(nullptr, nullptr, vi->result_vector_node(), vi);
         if (this->source_vector_)
             vec_data_store<T>::assign(this->source_vector_->result_store(), vi->result_store());
     }
@@ -225,11 +238,12 @@ swap_vecvec_node<T>::swap_vecvec_node(expression_node<T>* first, expression_node
     : vector_assignment_base<T>(op_swap, first, second)
 {
     if (vector_interface<T>* vi = vector_interface_of(this->branch_[0].first)) {
-        this->target_vector_ = vi->result_vector_node();
+        this->bind_views(vi->result_vector_node(), vi, nullptr, nullptr);
         if (this->target_vector_)
             vec_data_store<T>::assign(this->store_, vi->result_store());
     }
-    this->source_vector_ = operand_vector_of(this->branch_[1].first);
+    if (vector_interface<T>* vi = vector_interface_of(this->branch_[1].first))
+        this->bind_views(nullptr, nullptr, vi->result_vector_node(), vi);
     this->initialised_ = this->sizes_fit() && branch_is_valid(this->branch_[0]) && branch_is_valid(this->branch_[1]);
 }
 

@@ -36,11 +36,15 @@ protected:
     // The number of elements both views hold now.
     std::size_t common_count() const;
     bool sizes_fit() const;
-    // The smaller of the two views' counts; the target's alone without a source view.
-    std::size_t smaller(std::size_t (vector_node<T>::*count)() const) const;
+    // The operands' vectors and the nodes that tell their current counts: a
+    // computed operand's count is its own, which may be less than its view's.
+    void bind_views(vector_node<T>* target, vector_interface<T>* target_count, vector_node<T>* source,
+                    vector_interface<T>* source_count);
 
     vector_node<T>* target_vector_ = nullptr;
     vector_node<T>* source_vector_ = nullptr;
+    vector_interface<T>* target_count_ = nullptr;
+    vector_interface<T>* source_count_ = nullptr;
     bool initialised_ = false;
     vec_data_store<T> store_;
 };

@@ -112,7 +112,7 @@ T vec_max_op<T>::process(vector_interface<T>* argument)
 
 template <typename T, typename VecOp>
 vectorize_node<T, VecOp>::vectorize_node(expression_node<T>* argument)
-    : operand_vector_(vector_interface_of(argument)), branch_(make_branch(argument))
+    : operand_vector_(vector_interface_of(argument)), branch_{make_branch(argument)}
 {
 }
 

@@ -31,20 +31,17 @@ public:
 
     T evaluate() override
     {
-        branch_.first->evaluate();
+        branch_[0].first->evaluate();
         return VecOp::process(operand_vector_);
     }
     node_kind node_type() const override { return nk_vectorize; }
-    bool is_valid() const override { return operand_vector_ && branch_is_valid(branch_); }
-    void collect_owned_branches(std::vector<expression_node<T>**>& list) override
-    {
-        collect_branch_pair(branch_, list);
-    }
-    std::size_t compute_depth() override { return this->depth_of_first(branch_.first, 1); }
+    bool is_valid() const override { return operand_vector_ && branch_is_valid(branch_[0]); }
+    void collect_owned_branches(std::vector<expression_node<T>**>& list) override { collect_branches(branch_, list); }
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 
 private:
     vector_interface<T>* operand_vector_ = nullptr;
-    branch_pair<T> branch_;
+    branch_pair<T> branch_[1];
 };
 
 // The reduction of code (op_min ... op_prod) over the argument; null for any
