@@ -103,12 +103,20 @@ generator::node_ptr generator::vector_element(const std::string& name, vector_ho
             // very vector is shared: a vector of the same name defined in an
             // earlier block has storage of its own.
             T* storage = holder->data() + k;
-            for (scope_element<T>& e : parser_.scopes.elements()) {
-                if (e.kind == sek_vector_element && e.depth <= parser_.scope_depth && e.index == k &&
-                    iequal(e.name, name) && e.var_node &&
-                    &static_cast<variable_node<T>*>(e.var_node)->value_ref() == storage) {
-                    result = e.var_node;
-                    break;
+            const auto over_storage = [&](const scope_element<T>& e) {
+                return e.kind == sek_vector_element && e.var_node &&
+                       &static_cast<variable_node<T>*>(e.var_node)->value_ref() == storage;
+            };
+            scope_element<T>& first = parser_.scopes.find_scope_element(name, k);
+            if (over_storage(first)) {
+                result = first.var_node;
+            } else if (first.kind == sek_vector_element) {
+                // Rare: an element of an earlier vector of this name comes first.
+                for (scope_element<T>& e : parser_.scopes.elements()) {
+                    if (e.depth <= parser_.scope_depth && e.index == k && iequal(e.name, name) && over_storage(e)) {
+                        result = e.var_node;
+                        break;
+                    }
                 }
             }
             if (!result) {
@@ -120,7 +128,14 @@ generator::node_ptr generator::vector_element(const std::string& name, vector_ho
                 e.kind = sek_vector_element;
                 e.active = true;
                 e.var_node = create_node<variable_node<T>>(*storage);
-                if (parser_.scopes.add_scope_element(e)) {
+                bool added = false;
+                try {
+                    added = parser_.scopes.add_scope_element(e);
+                } catch (...) {
+                    parser_.scopes.release_scope_element(e);
+                    throw;
+                }
+                if (added) {
                     result = e.var_node;
                 } else {
                     parser_.set_synthesis_error("Failed to add new local vector element to SEM [1]");
