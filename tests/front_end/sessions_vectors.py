@@ -68,6 +68,9 @@ session("vectors_definitions", [
     ("var v[3] := {1, 2, 3}; var w[3] := v; sum(w)", result(6)),
     ("var v[2] := null; v[1] + 4", result(4)),
     ("var s := 0; for (var i := 0; i < 3; i += 1) { var v[2] := {i, 1}; s += v[0] + v[1]; }; s", result(6)),
+    # Each block takes the storage of the one before up again.
+    ("var s := 0; ~{ var v[2] := {1, 2}; s += v[0]; }; ~{ var v[2] := null; s += v[1]; }; "
+     "~{ var v[2] := null; s += v[0]; }; s", result(4)),
     ("var v[2] := {1,2,3}", table("var v[2] := {1,2,3}", [
         ("ERR170 - Initialiser list larger than the number of elements in the vector: 'v'",
          end_of("var v[2] := {1,2,3}"), SYN)])),

@@ -202,7 +202,9 @@ TEST(VectorDefinitions, AnInactiveVectorOfTheSameSizeIsTakenUpAgain)
     compiler cc;
     // The second block's definition finds the first one's storage, which
     // keeps its elements until the initialiser runs.
-    EXPECT_EQ(cc.value("var s := 0; ~{ var v[2] := {4, 5}; }; ~{ var v[2] := null; s := v[0] + v[1]; }; s"), 9);
+    EXPECT_EQ(cc.value("var s := 0; ~{ var v[2] := {4, 5}; }; ~{ var v[2] := null; s := v[0] + v[1]; }; "
+                       "~{ var v[2] := null; s += v[1]; }; s"),
+              14);
     int vectors = 0;
     for (const auto& e : cc.p.scopes.elements())
         vectors += e.kind == details::sek_vector;
