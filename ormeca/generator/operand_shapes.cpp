@@ -1,3 +1,4 @@
+#include "ormeca/generator/sf4ext_folding.hpp"
 #include "ormeca/generator/synthesize_expression.hpp"
 #include "ormeca/nodes/arithmetic/binary_shape_nodes.hpp"
 #include "ormeca/nodes/arithmetic/power_nodes.hpp"
@@ -73,6 +74,8 @@ std::string branch_kind_id(const expression_node<real>* node)
     // A compound node is named by its id: a template node's forms no key, a
     // generic node's keys the four-operand synthesisers.
     if (auto* compound = dynamic_cast<const T0oT1oT2_base_node<real>*>(node))
+        return "(" + compound->id_text() + ")";
+    if (auto* compound = dynamic_cast<const T0oT1oT2oT3_base_node<real>*>(node))
         return "(" + compound->id_text() + ")";
     return "ERROR";
 }
@@ -326,6 +329,12 @@ generator::node_ptr generator::synthesize_uvouv(operator_code operation, node_pt
 generator::node_ptr generator::synthesize_vob(operator_code operation, node_ptr (&branch)[2])
 {
     real& v = value_ref(branch[0]);
+    if (node_ptr folded = nullptr;
+        synthesize_sf4ext_right<v_operand>(parser_.sf4_template_map, v, operation, branch[1], folded)) {
+        release_node(branch[1]);
+        branch[0] = nullptr;
+        return folded;
+    }
     if ((operation == op_mul || operation == op_div) && negated_variable(branch[1])) {
         real& w = negated_variable(branch[1])->var_ref();
         release_node(branch[1]);
@@ -340,6 +349,12 @@ generator::node_ptr generator::synthesize_vob(operator_code operation, node_ptr 
 generator::node_ptr generator::synthesize_bov(operator_code operation, node_ptr (&branch)[2])
 {
     real& v = value_ref(branch[1]);
+    if (node_ptr folded = nullptr;
+        synthesize_sf4ext_left<v_operand>(parser_.sf4_template_map, v, operation, branch[0], folded)) {
+        release_node(branch[0]);
+        branch[1] = nullptr;
+        return folded;
+    }
     if (is_arithmetic(operation) && negated_variable(branch[0])) {
         real& w = negated_variable(branch[0])->var_ref();
         release_node(branch[0]);
@@ -363,6 +378,10 @@ generator::node_ptr generator::synthesize_cob(operator_code operation, node_ptr 
     branch[1] = nullptr;
     if ((equals(c, 0) && operation == op_add) || (equals(c, 1) && operation == op_mul))
         return b;
+    if (node_ptr folded = nullptr; synthesize_sf4ext_right<c_operand>(parser_.sf4_template_map, c, operation, b, folded)) {
+        release_node(b);
+        return folded;
+    }
     return create_cob_node(operation, c, b);
 }
 
@@ -384,6 +403,10 @@ generator::node_ptr generator::synthesize_boc(operator_code operation, node_ptr 
                 return b;
             }
         }
+    }
+    if (node_ptr folded = nullptr; synthesize_sf4ext_left<c_operand>(parser_.sf4_template_map, c, operation, b, folded)) {
+        release_node(b);
+        return folded;
     }
     return create_boc_node(operation, b, c);
 }

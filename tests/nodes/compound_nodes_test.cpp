@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "nodes/compound_operands.hpp"
 #include "nodes/node_test_support.hpp"
 #include "ormeca/nodes/compound/generic_nodes.hpp"
 #include "ormeca/nodes/compound/sf3ext_nodes.hpp"
@@ -43,43 +44,7 @@ std::vector<row> operand_rows()
     };
 }
 
-// The operands of one node: the variables' own storage, and the constants as
-// handed over, which the node must have copied.
-struct operand_set {
-    operand_set(const row& r, const std::array<bool, 3>& constant_mask)
-        : original(r), storage(r), constant(constant_mask)
-    {
-    }
-
-    // The values the node must read now.
-    std::vector<real> current() const
-    {
-        std::vector<real> values;
-        for (std::size_t i = 0; i < 3; ++i)
-            values.push_back(constant[i] ? original[i] : storage[i]);
-        return values;
-    }
-
-    // Builds through make with the constants passed as temporaries that die
-    // before the node is read.
-    template <typename Make>
-    node* build(Make&& make)
-    {
-        const row passed = original;
-        const auto operand = [&](std::size_t i) -> const real& { return constant[i] ? passed[i] : storage[i]; };
-        return make(operand(0), operand(1), operand(2));
-    }
-
-    void change_variables()
-    {
-        for (real& v : storage)
-            v = v * real(2) + real(1);
-    }
-
-    row original;
-    row storage;
-    std::array<bool, 3> constant;
-};
+using operand_set = compound_operands<3>;
 
 template <typename Kinds>
 constexpr std::array<bool, 3> constants_of = {is_constant_operand<typename Kinds::T0>,

@@ -1,0 +1,7 @@
+#include "ormeca/nodes/compound/sf4ext_node_classes.hpp"
+
+namespace ormeca::details {
+
+ORMECA_SF4EXT_SWITCH(cvcv, )
+
+} // namespace ormeca::details
