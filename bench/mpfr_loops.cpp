@@ -91,12 +91,30 @@ void w5(mpfr_t s)
     mpfr_clears(i, y, z, t, static_cast<mpfr_ptr>(nullptr));
 }
 
+// s = sum of (i * 2) + (y * 3), y = 0.5, i = 1 .. 200000
+void w6(mpfr_t s)
+{
+    mpfr_t i, y, two, three, a, b;
+    mpfr_inits2(precision, i, y, two, three, a, b, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_ui(s, 0, rnd);
+    mpfr_set_d(y, 0.5, rnd);
+    mpfr_set_ui(two, 2, rnd);
+    mpfr_set_ui(three, 3, rnd);
+    for (mpfr_set_ui(i, 1, rnd); mpfr_cmp_ui(i, 200000) <= 0; mpfr_add_ui(i, i, 1, rnd)) {
+        mpfr_mul(a, i, two, rnd);
+        mpfr_mul(b, y, three, rnd);
+        mpfr_add(a, a, b, rnd);
+        mpfr_add(s, s, a, rnd);
+    }
+    mpfr_clears(i, y, two, three, a, b, static_cast<mpfr_ptr>(nullptr));
+}
+
 struct workload {
     const char* name;
     void (*run)(mpfr_t);
 };
 
-constexpr workload workloads[] = {{"w1", w1}, {"w2", w2}, {"w4", w4}, {"w5", w5}};
+constexpr workload workloads[] = {{"w1", w1}, {"w2", w2}, {"w4", w4}, {"w5", w5}, {"w6", w6}};
 
 } // namespace
 
@@ -107,7 +125,7 @@ int main(int argc, char** argv)
         if (argc == 2 && std::strcmp(argv[1], w.name) == 0)
             chosen = &w;
     if (!chosen) {
-        std::fprintf(stderr, "usage: %s w1|w2|w4|w5\n", argv[0]);
+        std::fprintf(stderr, "usage: %s w1|w2|w4|w5|w6\n", argv[0]);
         return 2;
     }
     mpfr_t s;

@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """Runs the benchmarks and prints each figure as a ratio measured in this run.
 
-W1, W2, W4 and W5 time ormeca-calc on a script against the same work
+W1, W2, W4, W5 and W6 time ormeca-calc on a script against the same work
 written on mpfr_t; both must print the same value. W4 is element-wise vector
 arithmetic: 100 passes of v := v * 1.000001 + w over 10000 elements. W5's
-(i + y) / z is one three-operand template node. The node-tree benchmark and
-the compile-cost benchmark run in ormeca-bench.
+(i + y) / z is one three-operand template node, W6's (i * 2) + (y * 3) one
+four-operand template node. The node-tree benchmark and the compile-cost
+benchmark run in ormeca-bench.
 """
 import os
 import subprocess
@@ -42,7 +43,8 @@ def workload(name, goal):
 
 
 def main():
-    ok = all([workload("w1", 1.5), workload("w2", 1.2), workload("w4", 1.3), workload("w5", 1.3)])
+    ok = all([workload("w1", 1.5), workload("w2", 1.2), workload("w4", 1.3), workload("w5", 1.3),
+              workload("w6", 1.3)])
     subprocess.run([BENCH, "--benchmark_min_time=0.5"], check=True)
     return 0 if ok else 1
 

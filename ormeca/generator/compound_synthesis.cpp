@@ -1,11 +1,10 @@
 #include <cassert>
 #include <type_traits>
 
+#include "ormeca/generator/chain_operands.hpp"
 #include "ormeca/generator/sf3ext_lookup.hpp"
 #include "ormeca/generator/template_ids.hpp"
-#include "ormeca/nodes/arithmetic/binary_shape_nodes.hpp"
 #include "ormeca/nodes/compound/generic_nodes.hpp"
-#include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/numeric/binary_operators.hpp"
 #include "ormeca/parser/parser.hpp"
 
@@ -21,64 +20,11 @@ using generator = expression_generator<real>;
 
 namespace {
 
-// One operand of a chain: a variable's own storage, or a copy of a constant
-// at its own precision.
-struct chain_operand {
-    real* variable = nullptr;
-    real constant;
-    const real& value() const { return variable ? *variable : constant; }
-};
-
 struct chain {
     chain_operand t[3];
     operator_code o0 = op_none;
     operator_code o1 = op_none;
 };
-
-template <typename Operand>
-bool read_operand(expression_node<real>* node, chain_operand& out)
-{
-    if constexpr (is_constant_operand<Operand>) {
-        if (!is_constant_node(node))
-            return false;
-        out.constant = node->evaluate();
-    } else {
-        if (!is_variable_node(node))
-            return false;
-        out.variable = &static_cast<variable_node<real>*>(node)->value_ref();
-    }
-    return true;
-}
-
-// The two operands and the operator of a vov, cov or voc node, tested by
-// its dynamic type.
-template <typename A, typename B>
-bool read_pair(expression_node<real>* node, chain_operand& a, chain_operand& b, operator_code& op)
-{
-    if constexpr (!is_constant_operand<A> && !is_constant_operand<B>) {
-        auto* pair = dynamic_cast<vov_base_node<real>*>(node);
-        if (!pair)
-            return false;
-        a.variable = &pair->left_ref();
-        b.variable = &pair->right_ref();
-        op = pair->op_code();
-    } else if constexpr (is_constant_operand<A>) {
-        auto* pair = dynamic_cast<cov_base_node<real>*>(node);
-        if (!pair)
-            return false;
-        a.constant = pair->const_value();
-        b.variable = &pair->var_ref();
-        op = pair->op_code();
-    } else {
-        auto* pair = dynamic_cast<voc_base_node<real>*>(node);
-        if (!pair)
-            return false;
-        a.variable = &pair->var_ref();
-        b.constant = pair->const_value();
-        op = pair->op_code();
-    }
-    return true;
-}
 
 template <typename Kinds, typename Mode>
 bool read_chain(operator_code operation, expression_node<real>* (&branch)[2], chain& c)

@@ -133,6 +133,12 @@ private:
     template <typename Kinds, typename Mode>
     node_ptr synthesize_compound(operator_code operation, node_ptr (&branch)[2]);
 
+    // Chains of three operators over four variables and constants, the
+    // bracketings of generic4_nodes.hpp (compound4_*_synthesis.cpp).
+    void fill_compound4_synthesizers();
+    template <typename Kinds, typename Mode>
+    node_ptr synthesize_compound4(operator_code operation, node_ptr (&branch)[2]);
+
     std::map<std::string, synthesizer> synthesizer_map_;
 
     // Pairing checks of the binary dispatch.

@@ -96,6 +96,7 @@ void generator::fill_synthesizer_map()
     synthesizer_map_["(c)o(v)"] = &generator::synthesize_cov;
     synthesizer_map_["(v)o(c)"] = &generator::synthesize_voc;
     fill_compound_synthesizers();
+    fill_compound4_synthesizers();
 }
 
 std::vector<std::string> generator::synthesizer_keys() const

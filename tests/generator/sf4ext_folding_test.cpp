@@ -14,7 +14,7 @@
 #include "ormeca/numeric/binary_operators.hpp"
 #include "parser/parser_test_support.hpp"
 #include "support/chain_oracle.hpp"
-#include "support/four_operand_kinds.hpp"
+#include "support/four_operand_chains.hpp"
 #include "support/mpfr_allocations.hpp"
 
 namespace ormeca::testing {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "ormeca/generator/template_ids.hpp"
 #include "ormeca/nodes/compound/compound_node_bases.hpp"
+#include "ormeca/nodes/compound/generic4_nodes.hpp"
 #include "ormeca/nodes/compound/generic_nodes.hpp"
 #include "ormeca/nodes/compound/sf3ext_nodes.hpp"
 #include "parser/parser_test_support.hpp"
@@ -178,18 +180,46 @@ TEST(TemplateMaps, StrengthReductionChangesNoMap)
     EXPECT_EQ(reduced.generator().synthesizer_keys(), plain.generator().synthesizer_keys());
 }
 
+std::set<std::string> generic4_class_ids()
+{
+    std::set<std::string> ids;
+#define CLASS_ID(kinds, mode) ids.insert(generic4_node<kinds, mode>::class_id_text());
+    ORMECA_GENERIC4_CLASSES(CLASS_ID)
+#undef CLASS_ID
+    return ids;
+}
+
 TEST(SynthesizerMap, TheTwoOperandKeysAndOneKeyPerGenericClass)
 {
     parser<real> p;
     const std::vector<std::string> keys = p.generator().synthesizer_keys();
-    EXPECT_EQ(keys.size(), 15u);
+    EXPECT_EQ(keys.size(), 58u);
+    EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size());
     std::set<std::string> expected = generic_class_ids();
     EXPECT_EQ(expected.size(), 12u);
+    const std::set<std::string> four = generic4_class_ids();
+    EXPECT_EQ(four.size(), 43u);
+    expected.insert(four.begin(), four.end());
     expected.insert({"(v)o(v)", "(c)o(v)", "(v)o(c)"});
     EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()), expected);
     EXPECT_EQ(generic_class_ids(),
               (std::set<std::string>{"(vov)o(v)", "(v)o(vov)", "(vov)o(c)", "(v)o(voc)", "(voc)o(v)", "(v)o(cov)",
                                      "(cov)o(v)", "(c)o(vov)", "(cov)o(c)", "(c)o(voc)", "(c)o(cov)", "(voc)o(c)"}));
+    // Pairs no synthesiser takes: two constants, a three-constant chain, and
+    // a template node, whose id is its template's.
+    for (const char* absent : {"(c)o(c)", "((vov)o(c))o(c)", "((t+t)/t)o(v)", "(c)o((c)o(vov))", "(vov)o(vov) "})
+        EXPECT_EQ(std::count(keys.begin(), keys.end(), absent), 0) << absent;
+}
+
+// The synthesisers of modes 1 to 4 find an inner node's operators by its
+// functions, so no two operators may share one.
+TEST(SynthesizerMap, EachBinaryFunctionGivesBackItsOperator)
+{
+    parser<real> p;
+    EXPECT_EQ(p.binary_operator_map.size(), 18u);
+    EXPECT_EQ(p.inverse_operator_map.size(), 18u);
+    for (const auto& [code, function] : p.binary_operator_map)
+        EXPECT_EQ(p.inverse_operator_map.at(function), code) << code;
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 #include "nodes/node_test_support.hpp"
 #include "ormeca/nodes/compound/sf4ext_node_classes.hpp"
 #include "support/chain_oracle.hpp"
-#include "support/four_operand_kinds.hpp"
+#include "support/four_operand_chains.hpp"
 #include "support/mpfr_allocations.hpp"
 
 namespace ormeca::details::testing {
