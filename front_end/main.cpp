@@ -1,10 +1,23 @@
 #include <mpfr.h>
 
 #include "front_end/repl_context.hpp"
+#include "ormeca/nodes/evaluation_stack.hpp"
 #include "ormeca/numeric/value_pool.hpp"
+
+namespace {
+
+// Evaluation recurses once per tree level, and the main thread's stack grows
+// up to the soft limit: make room for the deepest tree the parser accepts.
+void make_room_for_deep_trees()
+{
+    ormeca::details::reserve_evaluation_stack(ormeca::parser_settings().max_node_depth);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    make_room_for_deep_trees();
     mpfr_set_default_prec(1024);
     // Evaluation makes and drops a temporary value per operation; recycling
     // their limbs keeps loops close to the speed of hand-written MPFR code.

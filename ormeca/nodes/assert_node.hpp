@@ -48,8 +48,7 @@ public:
     node_kind node_type() const override { return nk_assert; }
     bool is_valid() const override
     {
-        const bool message_ok =
-            !message_.first || (message_string_ && message_.first->is_valid() && is_string_node(message_.first));
+        const bool message_ok = !message_.first || (message_string_ && is_string_node(message_.first));
         return check_hook_ && branch_is_valid(condition_) && message_ok;
     }
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override
@@ -57,7 +56,7 @@ public:
         collect_branch_pair(condition_, list);
         collect_branch_pair(message_, list);
     }
-    std::size_t compute_depth() override { return this->depth_of_first(condition_.first, 2); }
+    std::size_t compute_depth() override { return this->depth_of_branches(condition_, message_); }
 
 private:
     branch_pair<T> condition_;

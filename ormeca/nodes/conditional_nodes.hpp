@@ -29,7 +29,10 @@ public:
         collect_branch_pair(consequent_, list);
         collect_branch_pair(alternative_, list);
     }
-    std::size_t compute_depth() override { return this->depth_of_first(condition_.first, 2); }
+    std::size_t compute_depth() override
+    {
+        return this->depth_of_branches(condition_, consequent_, alternative_);
+    }
 
 private:
     branch_pair<T> condition_;
@@ -56,7 +59,7 @@ public:
         collect_branch_pair(condition_, list);
         collect_branch_pair(consequent_, list);
     }
-    std::size_t compute_depth() override { return this->depth_of_first(condition_.first, 2); }
+    std::size_t compute_depth() override { return this->depth_of_branches(condition_, consequent_); }
 
 private:
     branch_pair<T> condition_;

@@ -29,45 +29,67 @@ public:
     std::size_t depth = 0;
 
 protected:
-    // 1 + the largest depth among the non-null branches; 1 when all are null.
-    template <typename Pair, std::size_t N>
-    std::size_t depth_of_branches(const Pair (&branches)[N])
+    // A node's depth is 1 + the deepest of all its branches (conditions,
+    // bodies, list entries, arguments alike), so the parser's depth limit
+    // bounds the recursion of evaluate. Each part is a branch_pair, a node
+    // pointer, an array of either, or a vector of either; null entries do
+    // not count. 1 when no branch is present. Cached on the first call.
+    template <typename... Parts>
+    std::size_t depth_of_branches(const Parts&... parts)
     {
         if (!depth_set) {
             std::size_t deepest = 0;
-            for (const Pair& b : branches) {
-                const std::size_t d = b.first ? b.first->compute_depth() : 0;
-                deepest = d > deepest ? d : deepest;
-            }
+            (deepest_branch(parts, deepest), ...);
             depth = 1 + deepest;
             depth_set = true;
         }
         return depth;
     }
 
-    // Offset + the depth of one branch, offset when it is null: conditionals
-    // and loops count only their condition (or initialiser).
-    std::size_t depth_of_first(Node* first, std::size_t offset)
+    // The same for a node over a list: 1 + the deepest entry; 0, uncached,
+    // while the list holds no entry.
+    template <typename Entry>
+    std::size_t depth_of_branch_list(const std::vector<Entry>& list)
     {
         if (!depth_set) {
-            depth = offset + (first ? first->compute_depth() : 0);
-            depth_set = true;
+            bool any = false;
+            for (const Entry& e : list)
+                any = any || branch_node_of(e) != nullptr;
+            if (!any)
+                return 0;
+            depth_of_branches(list);
         }
         return depth;
     }
 
-    // 1 + the depth of the first non-null entry of a list; 0, uncached, when
-    // the list holds none.
-    template <typename Pair>
-    std::size_t depth_of_branch_list(const std::vector<Pair>& list)
+private:
+    template <typename Pair, typename = decltype(std::declval<const Pair&>().second)>
+    static Node* branch_node_of(const Pair& branch)
     {
-        for (const Pair& b : list) {
-            if (b.first && !depth_set) {
-                depth = 1 + b.first->compute_depth();
-                depth_set = true;
-            }
+        return branch.first;
+    }
+    static Node* branch_node_of(Node* node) { return node; }
+
+    // Branches are built before their parent, so this reads cached depths.
+    template <typename Branch>
+    static void deepest_branch(const Branch& branch, std::size_t& deepest)
+    {
+        if (Node* n = branch_node_of(branch)) {
+            const std::size_t d = n->compute_depth();
+            deepest = d > deepest ? d : deepest;
         }
-        return depth;
+    }
+    template <typename Branch, std::size_t N>
+    static void deepest_branch(const Branch (&branches)[N], std::size_t& deepest)
+    {
+        for (const Branch& b : branches)
+            deepest_branch(b, deepest);
+    }
+    template <typename Branch>
+    static void deepest_branch(const std::vector<Branch>& branches, std::size_t& deepest)
+    {
+        for (const Branch& b : branches)
+            deepest_branch(b, deepest);
     }
 };
 
@@ -215,11 +237,13 @@ inline bool branch_evaluates_true(const branch_pair<T>& branch)
     return evaluates_true(branch.first);
 }
 
-// Every branch present and valid; evaluates nothing.
+// A branch is there. Its own validity is not asked again: every node was
+// checked when it was built, and the generator hands out only valid ones, so
+// is_valid looks at a node's own fields and never walks a subtree.
 template <typename T>
 inline bool branch_is_valid(const branch_pair<T>& branch)
 {
-    return branch.first && branch.first->is_valid();
+    return branch.first != nullptr;
 }
 
 } // namespace ormeca::details

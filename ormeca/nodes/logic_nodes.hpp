@@ -38,7 +38,7 @@ public:
     node_kind node_type() const override { return nk_null_eq; }
     bool is_valid() const override { return branch_.first != nullptr; }
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override { collect_branch_pair(branch_, list); }
-    std::size_t compute_depth() override { return this->depth_of_first(branch_.first, 1); }
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 
 private:
     bool equality_;

@@ -36,7 +36,7 @@ public:
         collect_branch_pair(condition_, list);
         collect_branch_pair(body_, list);
     }
-    std::size_t compute_depth() override { return this->depth_of_first(condition_.first, 2); }
+    std::size_t compute_depth() override { return this->depth_of_branches(condition_, body_); }
 
 protected:
     branch_pair<T> condition_;
@@ -90,7 +90,10 @@ public:
         collect_branch_pair(incrementer_, list);
         collect_branch_pair(body_, list);
     }
-    std::size_t compute_depth() override { return this->depth_of_first(initialiser_.first, 2); }
+    std::size_t compute_depth() override
+    {
+        return this->depth_of_branches(initialiser_, condition_, incrementer_, body_);
+    }
 
     template <bool CatchSignals, typename Check>
     T run(Check& check);
@@ -149,7 +152,7 @@ public:
     }
     node_kind node_type() const override { return nk_break; }
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override { collect_branch_pair(value_, list); }
-    std::size_t compute_depth() override { return this->depth_of_first(value_.first, 1); }
+    std::size_t compute_depth() override { return this->depth_of_branches(value_); }
 
 private:
     branch_pair<T> value_;

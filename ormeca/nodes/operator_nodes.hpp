@@ -20,7 +20,7 @@ public:
     {
         collect_branch_pair(branch_, list);
     }
-    std::size_t compute_depth() override { return this->depth_of_first(branch_.first, 1); }
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 
     operator_code operation() const { return operation_; }
 

@@ -81,7 +81,7 @@ node_ptr synthesize_by_agreement(parser<real>& p, node_ptr (&b)[3], parser<real>
 
 } // namespace
 
-parser<real>::node_ptr parser<real>::parse_if_statement()
+parser<real>::node_ptr parser<real>::parse_if_condition()
 {
     advance_token();
     if (!is_current(token_kind::open_paren)) {
@@ -92,10 +92,16 @@ parser<real>::node_ptr parser<real>::parse_if_statement()
     }
     advance_token();
     node_ptr condition = parse_by_precedence(0);
-    if (!condition) {
+    if (!condition)
         record_error(em_syntax, current_token(), "ERR052 - Failed to parse condition for if-statement", ORMECA_SITE);
+    return condition;
+}
+
+parser<real>::node_ptr parser<real>::parse_if_statement()
+{
+    node_ptr condition = parse_if_condition();
+    if (!condition)
         return nullptr;
-    }
     if (token_matches_kind(token_kind::close_paren, 1))
         return parse_if_else_form(condition);
     if (is_current(token_kind::comma))
@@ -130,58 +136,110 @@ parser<real>::node_ptr parser<real>::parse_if_call_form(node_ptr condition)
                                    "ERR040 - Return types of if-statement differ: vector/non-vector", true);
 }
 
+// An else-if chain is read in a loop rather than by a recursion per "else
+// if", which no stack guard would bound: the links are gathered first and the
+// conditionals built from the last link back, so the chain nests to the right
+// and its length meets the node-depth limit instead of the end of the stack.
+// Errors read as nested parsing would write them: the failing link's own
+// error, then one ERR046 for every link around it.
 parser<real>::node_ptr parser<real>::parse_if_else_form(node_ptr condition)
 {
-    node_ptr b[3] = {condition, nullptr, nullptr};
-    branch_guard<3> guard(b);
-    const auto fail = [&](const char* text) -> node_ptr {
-        record_error(em_syntax, current_token(), text, ORMECA_SITE);
+    // Condition and consequent of each link, then the last alternative.
+    std::vector<node_ptr> chain{condition};
+    branch_list_guard guard(chain);
+    const auto unwind = [&](std::size_t enclosing) -> node_ptr {
+        for (std::size_t k = 0; k < enclosing; ++k)
+            record_error(em_syntax, current_token(), "ERR046 - Failed to parse body of if-else statement",
+                         ORMECA_SITE);
         return nullptr;
     };
+    // While a link is read, the chain holds the links before it and its own
+    // condition (and consequent); between links, whole links only.
+    const auto links_before = [&] { return (chain.size() - 1) / 2; };
+    const auto whole_links = [&] { return chain.size() / 2; };
+    const auto fail = [&](const char* text) -> node_ptr {
+        record_error(em_syntax, current_token(), text, ORMECA_SITE);
+        return unwind(links_before());
+    };
 
-    if (is_current(token_kind::open_brace)) {
-        if (!(b[1] = parse_multi_sequence("if-statement-01", false)))
-            return fail("ERR041 - Failed to parse body of consequent for if-statement");
-        // With implied products inserted, whatever follows is the enclosing
-        // expression's business.
-        if (!settings.commutative_check_enabled) {
-            const bool continues = iequal(current_token().text, "else") || token_starts_loop(0) ||
-                                   may_follow_brace_consequent(current_token().kind);
-            if (!continues && !token_matches_kind(token_kind::end, 1))
-                return fail("ERR042 - Expected ';' at the end of the consequent for if-statement (1)");
+    node_ptr alternative = nullptr;
+    for (;;) {
+        // chain ends with this link's condition.
+        node_ptr consequent = nullptr;
+        if (is_current(token_kind::open_brace)) {
+            if (!(consequent = parse_multi_sequence("if-statement-01", false)))
+                return fail("ERR041 - Failed to parse body of consequent for if-statement");
+            chain.push_back(consequent);
+            // With implied products inserted, whatever follows is the enclosing
+            // expression's business.
+            if (!settings.commutative_check_enabled) {
+                const bool continues = iequal(current_token().text, "else") || token_starts_loop(0) ||
+                                       may_follow_brace_consequent(current_token().kind);
+                if (!continues && !token_matches_kind(token_kind::end, 1))
+                    return fail("ERR042 - Expected ';' at the end of the consequent for if-statement (1)");
+            }
+        } else {
+            // The "*" the inserter put after ")" is no product here.
+            if (settings.commutative_check_enabled && is_current(token_kind::star))
+                advance_token();
+            if (!(consequent = parse_by_precedence(0)))
+                return fail("ERR044 - Failed to parse body of consequent for if-statement");
+            chain.push_back(consequent);
+            if (!token_matches_kind(token_kind::end, 1))
+                return fail("ERR043 - Expected ';' at the end of the consequent for if-statement (2)");
         }
-    } else {
-        // The "*" the inserter put after ")" is no product here.
-        if (settings.commutative_check_enabled && is_current(token_kind::star))
-            advance_token();
-        if (!(b[1] = parse_by_precedence(0)))
-            return fail("ERR044 - Failed to parse body of consequent for if-statement");
-        if (!token_matches_kind(token_kind::end, 1))
-            return fail("ERR043 - Expected ';' at the end of the consequent for if-statement (2)");
-    }
 
-    if (iequal(current_token().text, "else")) {
+        if (!iequal(current_token().text, "else"))
+            break;
         advance_token();
         if (is_current(token_kind::open_brace)) {
-            if (!(b[2] = parse_multi_sequence("else-statement-01", false)))
+            if (!(alternative = parse_multi_sequence("else-statement-01", false)))
                 return fail("ERR045 - Failed to parse body of the 'else' for if-statement");
-        } else if (iequal(current_token().text, "if")) {
-            // else-if chains nest to the right.
-            if (!(b[2] = parse_if_statement()))
-                return fail("ERR046 - Failed to parse body of if-else statement");
-        } else {
-            if (!(b[2] = parse_by_precedence(0)))
-                return fail("ERR048 - Failed to parse body of the 'else' for if-statement");
-            // A "?" after the alternative is left to the caller.
-            if (!is_current(token_kind::question) && !token_matches_kind(token_kind::end, 1))
-                return fail("ERR047 - Expected ';' at the end of the 'else-if' for the if-statement");
+            break;
         }
+        if (iequal(current_token().text, "if")) {
+            // The next link, read as parse_if_statement reads an if-statement.
+            node_ptr next = parse_if_condition();
+            if (!next)
+                return unwind(whole_links());
+            if (token_matches_kind(token_kind::close_paren, 1)) {
+                chain.push_back(next);
+                continue;
+            }
+            if (is_current(token_kind::comma)) {
+                if (!(alternative = parse_if_call_form(next)))
+                    return unwind(whole_links());
+                break;
+            }
+            record_error(em_syntax, current_token(), "ERR053 - Invalid if-statement", ORMECA_SITE);
+            release_node(next);
+            return unwind(whole_links());
+        }
+        if (!(alternative = parse_by_precedence(0)))
+            return fail("ERR048 - Failed to parse body of the 'else' for if-statement");
+        // A "?" after the alternative is left to the caller.
+        if (!is_current(token_kind::question) && !token_matches_kind(token_kind::end, 1)) {
+            release_node(alternative);
+            return fail("ERR047 - Expected ';' at the end of the 'else-if' for the if-statement");
+        }
+        break;
     }
 
-    // An absent alternative is a scalar, so a string or vector consequent
-    // without "else" is a mismatch.
-    return synthesize_by_agreement(*this, b, guard, "ERR049 - Return types of if-statement differ: string/non-string",
-                                   "ERR050 - Return types of if-statement differ: vector/non-vector", false);
+    // From the last link back, each conditional is the alternative of the one
+    // before it. An absent alternative is a scalar, so a string or vector
+    // consequent without "else" is a mismatch.
+    while (!chain.empty()) {
+        node_ptr b[3] = {chain[chain.size() - 2], chain.back(), alternative};
+        chain.resize(chain.size() - 2);
+        alternative = nullptr;
+        branch_guard<3> link_guard(b);
+        alternative = synthesize_by_agreement(*this, b, link_guard,
+                                              "ERR049 - Return types of if-statement differ: string/non-string",
+                                              "ERR050 - Return types of if-statement differ: vector/non-vector", false);
+        if (!alternative)
+            return unwind(whole_links());
+    }
+    return alternative;
 }
 
 parser<real>::node_ptr parser<real>::parse_ternary(node_ptr condition)

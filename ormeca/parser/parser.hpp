@@ -264,6 +264,8 @@ private:
     // Statements. Each is called with its keyword current, consumes the
     // construct and returns its node, or null after recording its errors.
     node_ptr parse_if_statement();
+    // "if" "(" condition, up to the token after it; null after ERR051 or ERR052.
+    node_ptr parse_if_condition();
     node_ptr parse_if_call_form(node_ptr condition);
     node_ptr parse_if_else_form(node_ptr condition);
     node_ptr parse_ternary(node_ptr condition);

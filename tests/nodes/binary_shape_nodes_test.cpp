@@ -550,49 +550,27 @@ TEST(BinaryShapeNodes, DepthIsOneMoreThanTheDeepestBranchAndCached)
     }
 }
 
-// Counts how often its validity is asked.
-class validity_node final : public node {
-public:
-    validity_node(bool valid, int& asked) : valid_(valid), asked_(&asked) {}
-    real evaluate() override { return real(1); }
-    bool is_valid() const override
-    {
-        ++*asked_;
-        return valid_;
-    }
-
-private:
-    bool valid_;
-    int* asked_;
-};
-
-TEST(BinaryShapeNodes, ValidityFollowsTheBranches)
+TEST(BinaryShapeNodes, ValidityNeedsTheBranchesButNeverAsksThem)
 {
+    // Each branch was checked when it was built; asking again would walk the
+    // whole subtree at every new node.
     variable v(real(1));
     for (shape s : one_branch_shapes) {
-        for (bool valid : {true, false}) {
-            int asked = 0;
-            owned_tree t(make_over(s, v.value, create_node<validity_node>(valid, asked)));
-            EXPECT_EQ(t.root->is_valid(), valid) << name_of(s);
-            EXPECT_EQ(asked, 1) << name_of(s);
-        }
+        int asked = 0;
+        owned_tree t(make_over(s, v.value, validity_probe(asked)));
+        EXPECT_TRUE(t.root->is_valid()) << name_of(s);
+        EXPECT_EQ(asked, 0) << name_of(s);
     }
-    // Left first, stopping at the first missing or invalid branch.
     const struct {
-        int left, right; // -1: no branch, 0 invalid, 1 valid
-        bool valid;
-        int left_asked, right_asked;
-    } cases[] = {
-        {1, 1, true, 1, 1}, {0, 1, false, 1, 0}, {1, 0, false, 1, 1}, {-1, 1, false, 0, 0}, {1, -1, false, 1, 0},
-    };
+        bool left, right; // present or not
+    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
     for (const auto& c : cases) {
-        int left_asked = 0, right_asked = 0;
-        node* left = c.left < 0 ? nullptr : create_node<validity_node>(c.left == 1, left_asked);
-        node* right = c.right < 0 ? nullptr : create_node<validity_node>(c.right == 1, right_asked);
+        int asked = 0;
+        node* left = c.left ? validity_probe(asked) : nullptr;
+        node* right = c.right ? validity_probe(asked) : nullptr;
         owned_tree t(create_binary_ext_node(op_mul, left, right));
-        EXPECT_EQ(t.root->is_valid(), c.valid) << c.left << ", " << c.right;
-        EXPECT_EQ(left_asked, c.left_asked) << c.left << ", " << c.right;
-        EXPECT_EQ(right_asked, c.right_asked) << c.left << ", " << c.right;
+        EXPECT_EQ(t.root->is_valid(), c.left && c.right) << c.left << ", " << c.right;
+        EXPECT_EQ(asked, 0) << c.left << ", " << c.right;
     }
 }
 

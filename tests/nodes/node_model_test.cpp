@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "nodes/node_test_support.hpp"
@@ -170,12 +174,6 @@ TEST(NodeModel, EveryClassReportsItsFixedKind)
     }
 }
 
-struct depth_case {
-    const char* name;
-    node* n;
-    std::size_t depth;
-};
-
 node* chain(int length)
 {
     node* n = lit(1);
@@ -184,33 +182,128 @@ node* chain(int length)
     return n;
 }
 
-TEST(NodeModel, DepthRules)
+// A node family over its branches, given in the order of its fields.
+struct branch_family {
+    const char* name;
+    std::size_t branches;
+    std::function<node*(const std::vector<node*>&)> make;
+};
+
+std::vector<branch_family> families(variable& x, loop_check_hook& hook, assert_check_hook& assert_hook)
 {
+    using list = const std::vector<node*>&;
+    return {
+        {"unary", 1, [](list b) { return create_node<unary_node<real>>(op_neg, b[0]); }},
+        {"binary", 2, [](list b) { return create_node<binary_node<real>>(op_add, b[0], b[1]); }},
+        {"trinary", 3, [](list b) { return create_node<trinary_node<real>>(op_clamp, b[0], b[1], b[2]); }},
+        {"quaternary", 4,
+         [](list b) { return create_node<quaternary_node<real>>(op_sf48, b[0], b[1], b[2], b[3]); }},
+        {"conditional", 3, [](list b) { return create_node<conditional_node<real>>(b[0], b[1], b[2]); }},
+        {"cons_conditional", 2, [](list b) { return create_node<cons_conditional_node<real>>(b[0], b[1]); }},
+        {"switch", 5, [](list b) { return create_node<switch_node<real>>(b); }},
+        {"switch_2", 5,
+         [](list b) { return create_node<switch_n_node<real, switch_nodes<real>::switch_impl_2>>(b); }},
+        {"multi_switch", 4, [](list b) { return create_node<multi_switch_node<real>>(b); }},
+        {"while", 2, [](list b) { return create_node<while_loop_node<real>>(b[0], b[1]); }},
+        {"while_bc", 2, [](list b) { return create_node<while_loop_bc_node<real>>(b[0], b[1]); }},
+        {"while_rtc", 2, [&](list b) { return create_node<while_loop_rtc_node<real>>(&hook, b[0], b[1]); }},
+        {"repeat", 2, [](list b) { return create_node<repeat_until_loop_node<real>>(b[0], b[1]); }},
+        {"repeat_bc_rtc", 2,
+         [&](list b) { return create_node<repeat_until_loop_bc_rtc_node<real>>(&hook, b[0], b[1]); }},
+        {"for", 4, [](list b) { return create_node<for_loop_node<real>>(b[0], b[1], b[2], b[3]); }},
+        {"for_bc", 4, [](list b) { return create_node<for_loop_bc_node<real>>(b[0], b[1], b[2], b[3]); }},
+        {"for_rtc", 4,
+         [&](list b) { return create_node<for_loop_rtc_node<real>>(&hook, b[0], b[1], b[2], b[3]); }},
+        {"break", 1, [](list b) { return create_node<break_node<real>>(b[0]); }},
+        {"null_eq", 1, [](list b) { return create_node<null_eq_node<real>>(b[0], true); }},
+        {"scand", 2, [](list b) { return create_node<scand_node<real>>(op_scand, b[0], b[1]); }},
+        {"scor", 2, [](list b) { return create_node<scor_node<real>>(op_scor, b[0], b[1]); }},
+        {"assignment", 1, [&](list b) { return create_node<assignment_node<real>>(op_assign, x.node, b[0]); }},
+        {"assignment_op", 1,
+         [&](list b) { return create_node<assignment_op_node<real, add_op<real>>>(op_addass, x.node, b[0]); }},
+        {"assert", 2,
+         [&](list b) { return create_node<assert_node<real>>(b[0], b[1], &assert_hook, assert_context{}); }},
+    };
+}
+
+struct noop_assert : assert_check_hook {
+    void handle_assert(const assert_context&) override {}
+};
+
+TEST(NodeModel, DepthIsOneMoreThanTheDeepestOfAllBranches)
+{
+    // Conditions, consequents, alternatives, bodies, incrementers, cases and
+    // messages all count, so the depth bounds the recursion of evaluate.
     variable x;
-    const depth_case cases[] = {
-        {"literal", lit(1), 1},
-        {"unary chain", chain(5), 5},
-        {"binary takes the deeper side", create_node<binary_node<real>>(op_add, chain(3), lit(1)), 4},
-        {"trinary", create_node<trinary_node<real>>(op_clamp, lit(1), chain(6), lit(1)), 7},
-        // Conditionals and loops count their condition (for-loops their
-        // initialiser) only.
-        {"conditional", create_node<conditional_node<real>>(lit(1), chain(9), chain(9)), 3},
-        {"conditional deep condition", create_node<conditional_node<real>>(chain(4), lit(1), lit(2)), 6},
-        {"while", create_node<while_loop_node<real>>(chain(2), chain(20)), 4},
-        {"for without initialiser", create_node<for_loop_node<real>>(nullptr, chain(5), nullptr, chain(5)), 2},
-        {"for", create_node<for_loop_node<real>>(chain(3), lit(0), nullptr, lit(1)), 5},
-        // Lists count their first entry only.
-        {"switch", create_node<switch_node<real>>(std::vector<node*>{chain(2), chain(30), chain(30)}), 3},
-        {"multi_switch", create_node<multi_switch_node<real>>(std::vector<node*>{lit(1), chain(30)}), 2},
-        {"break with value", create_node<break_node<real>>(chain(3)), 4},
+    loop_check_hook hook;
+    noop_assert assert_hook;
+    for (const branch_family& f : families(x, hook, assert_hook)) {
+        for (std::size_t deep = 0; deep < f.branches; ++deep) {
+            std::vector<node*> b;
+            for (std::size_t i = 0; i < f.branches; ++i)
+                b.push_back(i == deep ? chain(10) : lit(1));
+            owned_tree t(f.make(b));
+            EXPECT_EQ(t.root->compute_depth(), 11u) << f.name << ", deep branch " << deep;
+        }
+        std::vector<node*> leaves;
+        for (std::size_t i = 0; i < f.branches; ++i)
+            leaves.push_back(x.node);
+        owned_tree t(f.make(leaves));
+        EXPECT_EQ(t.root->compute_depth(), 2u) << f.name << " over leaves";
+    }
+}
+
+TEST(NodeModel, MissingBranchesDoNotCount)
+{
+    const struct {
+        const char* name;
+        node* n;
+        std::size_t depth;
+    } cases[] = {
+        {"for without initialiser and incrementer",
+         create_node<for_loop_node<real>>(nullptr, chain(3), nullptr, chain(2)), 4},
         {"break without value", create_node<break_node<real>>(nullptr), 1},
-        {"null_eq", create_node<null_eq_node<real>>(chain(2), false), 3},
-        {"assignment", create_node<assignment_node<real>>(op_assign, x.node, chain(3)), 4},
+        {"unary without operand", create_node<unary_node<real>>(op_neg, nullptr), 1},
+        {"binary over nothing", create_node<binary_node<real>>(op_add, nullptr, nullptr), 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.n->compute_depth(), c.depth) << c.name;
         node* slot = c.n;
         release_node(slot);
+    }
+}
+
+TEST(NodeModel, ValidityAsksForTheBranchesPresentOnlyNeverForTheirValidity)
+{
+    // Each branch was checked when it was built: is_valid looks at the node's
+    // own fields only, so a check costs the same at any depth.
+    variable x;
+    loop_check_hook hook;
+    noop_assert assert_hook;
+    for (const branch_family& f : families(x, hook, assert_hook)) {
+        // A list node checks each case once as it takes it, and refuses an
+        // invalid one; every other node takes what it is given.
+        int asked = 0;
+        std::vector<node*> probes;
+        for (std::size_t i = 0; i < f.branches; ++i)
+            probes.push_back(validity_probe(asked, true));
+        owned_tree t(f.make(probes));
+        const bool list = dynamic_cast<branch_list_node<real>*>(t.root) != nullptr;
+        EXPECT_EQ(asked, list ? static_cast<int>(f.branches) : 0) << f.name;
+        asked = 0;
+        // An assert's message must be a string.
+        EXPECT_EQ(t.root->is_valid(), std::string(f.name) != "assert") << f.name;
+        EXPECT_EQ(asked, 0) << f.name;
+        if (list)
+            continue;
+
+        std::vector<node*> invalid;
+        for (std::size_t i = 0; i < f.branches; ++i)
+            invalid.push_back(validity_probe(asked));
+        owned_tree u(f.make(invalid));
+        asked = 0;
+        EXPECT_EQ(u.root->is_valid(), std::string(f.name) != "assert") << f.name << " over invalid branches";
+        EXPECT_EQ(asked, 0) << f.name << " over invalid branches";
     }
 }
 

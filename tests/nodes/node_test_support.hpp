@@ -52,6 +52,29 @@ private:
     std::vector<int>* log_;
 };
 
+// Counts how often its validity is asked, and reports itself invalid unless
+// told otherwise: a parent asks only whether its branches are there, each
+// having been checked when it was built.
+class validity_probe_node final : public node {
+public:
+    validity_probe_node(int& asked, bool valid) : asked_(&asked), valid_(valid) {}
+    real evaluate() override { return real(1); }
+    bool is_valid() const override
+    {
+        ++*asked_;
+        return valid_;
+    }
+
+private:
+    int* asked_;
+    bool valid_;
+};
+
+inline node* validity_probe(int& asked, bool valid = false)
+{
+    return create_node<validity_probe_node>(asked, valid);
+}
+
 // A leaf of the given kind: no child, valid, depth 1 without caching it,
 // nothing owned.
 inline void expect_leaf(node* n, node_kind kind, const std::string& context)

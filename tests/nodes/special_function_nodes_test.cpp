@@ -305,42 +305,18 @@ TEST(SpecialFunctionNodes, DepthIsOneMoreThanTheDeepestBranch)
     EXPECT_EQ(missing.root->compute_depth(), 2u);
 }
 
-// Counts how often its validity is asked.
-class validity_node final : public node {
-public:
-    validity_node(bool valid, int& asked) : valid_(valid), asked_(&asked) {}
-    real evaluate() override { return real(1); }
-    bool is_valid() const override
-    {
-        ++*asked_;
-        return valid_;
-    }
-
-private:
-    bool valid_;
-    int* asked_;
-};
-
-TEST(SpecialFunctionNodes, ValidityStopsAtTheFirstMissingOrInvalidBranch)
+TEST(SpecialFunctionNodes, ValidityNeedsEveryBranchButNeverAsksThem)
 {
     for (std::size_t count : {3u, 4u}) {
-        for (std::size_t failing = 0; failing <= count; ++failing) {
-            for (bool null_branch : {false, true}) {
-                if (failing == count && null_branch)
-                    continue;
-                std::vector<int> asked(count, 0);
-                std::vector<node*> b;
-                for (std::size_t i = 0; i < count; ++i)
-                    b.push_back(i == failing && null_branch ? nullptr
-                                                           : create_node<validity_node>(i != failing, asked[i]));
-                owned_tree t(make_sf(b));
-                const std::string context = std::to_string(count) + " operands, failing " + std::to_string(failing) +
-                                            (null_branch ? " (null)" : " (invalid)");
-                EXPECT_EQ(t.root->is_valid(), failing == count) << context;
-                for (std::size_t i = 0; i < count; ++i)
-                    EXPECT_EQ(asked[i], i < failing || (i == failing && !null_branch) ? 1 : 0)
-                        << context << " branch " << i;
-            }
+        for (std::size_t missing = 0; missing <= count; ++missing) {
+            int asked = 0;
+            std::vector<node*> b;
+            for (std::size_t i = 0; i < count; ++i)
+                b.push_back(i == missing ? nullptr : validity_probe(asked));
+            owned_tree t(make_sf(b));
+            const std::string context = std::to_string(count) + " operands, missing " + std::to_string(missing);
+            EXPECT_EQ(t.root->is_valid(), missing == count) << context;
+            EXPECT_EQ(asked, 0) << context;
         }
     }
 }

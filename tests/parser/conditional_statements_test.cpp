@@ -121,6 +121,79 @@ TEST(ConditionalStatements, ElseIfChainsAndTernaryChainsGroupToTheRight)
     }
 }
 
+// «if (y == 0) 0; else if (y == 1) 1; ... else -1» with the given number of
+// branches before the last else.
+std::string else_if_chain(int branches)
+{
+    std::string text = "if (y == 0) 0;";
+    for (int i = 1; i < branches; ++i)
+        text += " else if (y == " + std::to_string(i) + ") " + std::to_string(i) + ";";
+    return text + " else -1";
+}
+
+TEST(ConditionalStatements, LongElseIfChainsAreReadWithoutARecursionPerBranch)
+{
+    compiler cc;
+    real& y = cc.define("y", real(0));
+    ASSERT_TRUE(cc.compile(else_if_chain(5000))) << cc.first_error();
+    for (int v : {0, 1, 2500, 4999, 5000, -3}) {
+        y = v;
+        EXPECT_EQ(cc.expr.value(), v >= 0 && v < 5000 ? v : -1) << "y = " << v;
+    }
+    // Each branch is one conditional over the rest, the last over two leaves.
+    EXPECT_FALSE(cc.compile(else_if_chain(20000)));
+    EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{"ERR017 - Expression depth of 20001 exceeds maximum "
+                                                         "allowed expression depth of 10000"});
+    // Just under the limit, the last branch is reached through every level.
+    ASSERT_TRUE(cc.compile(else_if_chain(9999))) << cc.first_error();
+    EXPECT_EQ(cc.expr.root()->compute_depth(), 10000u);
+    y = 9998;
+    EXPECT_EQ(cc.expr.value(), 9998);
+}
+
+TEST(ConditionalStatements, ErrorsDeepInAnElseIfChainReadAsIfEachLinkWereNested)
+{
+    // The failing link's errors first, then one ERR046 for each link around it.
+    const std::string err046 = "ERR046 - Failed to parse body of if-else statement";
+    const diagnostic_case cases[] = {
+        {"if (x < 0) 1; else if (x == 0) 2; else if (x == 1) zz; else 3",
+         {"ERR232 - Undefined symbol: 'zz'", "ERR044 - Failed to parse body of consequent for if-statement", err046,
+          err046},
+         51},
+        {"if (x < 0) 1; else if (x == 0) 2; else if (x == 1) {zz} else 3",
+         {"ERR232 - Undefined symbol: 'zz'", "ERR041 - Failed to parse body of consequent for if-statement", err046,
+          err046},
+         52},
+        {"if (x < 0) 1; else if (x == 0) 2; else if x 3",
+         {"ERR051 - Expected '(' at start of if-statement, instead got: 'x'", err046, err046}, 42},
+        {"if (x < 0) 1; else if (x == 0) 0; else if (x == 2) 7; else if ()",
+         {"ERR240 - Premature end of expression[2]", "ERR052 - Failed to parse condition for if-statement", err046,
+          err046, err046},
+         63},
+        {"if (x < 0) 1; else if (x == 0; 2)", {"ERR053 - Invalid if-statement", err046}, 29},
+        {"if (x < 0) 1; else if (x == 0, zz, 3)",
+         {"ERR232 - Undefined symbol: 'zz'", "ERR034 - Failed to parse consequent for if-statement", err046}, 31},
+        {"if (x < 0) 1; else if (x == 0) 2; else if (x == 1) 3 else 4",
+         {"ERR043 - Expected ';' at the end of the consequent for if-statement (2)", err046, err046}, 53},
+        {"if (x < 0) 1; else if (x == 0) 2; else 3 , 4",
+         {"ERR047 - Expected ';' at the end of the 'else-if' for the if-statement", err046}, 41},
+        {"if (x < 0) 1; else if (x == 0) 0; else if (x == 2) {var q := 3; q} else {q}",
+         {"ERR232 - Undefined symbol: 'q'", "ERR045 - Failed to parse body of the 'else' for if-statement", err046,
+          err046},
+         73},
+    };
+    for (const auto& c : cases)
+        expect_diagnostics(c);
+
+    // The other endings of a chain.
+    compiler cc;
+    cc.table.define_variable("x", real(2));
+    EXPECT_EQ(cc.value("if (x < 0) 1; else if (x == 0, 0, 1)"), 1);
+    EXPECT_EQ(cc.value("if (x < 0) 1; else if (x == 0) 0; else if (x == 2) 7 ? 1 : 2"), 1);
+    EXPECT_EQ(cc.value("if (x < 0) 1; else if (x == 0) 2; else if (x == 1) 1; else if (x == 2) {3} + 4"), 7);
+    EXPECT_TRUE(same_value(cc.value("if (x < 0) 1; else if (x == 0) 0; else if (x == 3) { 5 }"), nan_value));
+}
+
 TEST(ConditionalStatements, OnlyTheChosenBranchIsEvaluated)
 {
     compiler cc;
@@ -275,26 +348,23 @@ TEST(ConditionalSynthesis, MissingBranchesAreNamedAndEveryBranchReleased)
     }
 }
 
-TEST(ConditionalSynthesis, AnInvalidBranchFailsTheScalarBuilder)
+TEST(ConditionalSynthesis, TheBranchesAreNotCheckedAgain)
 {
+    // Each branch was checked when it was built; the conditional asks only
+    // that they are there, so building a chain never walks the subtrees.
     compiler cc;
     cc.table.define_variable("x", real(1));
     node_ptr x = cc.table.variable_node("x");
-    const struct {
-        bool with_alternative;
-        const char* diagnostic;
-    } cases[] = {
-        {true, "ERR248 - Failed to synthesize node: conditional_node_t"},
-        {false, "ERR248 - Failed to synthesize node: cons_conditional_node_t"},
-    };
-    for (const auto& c : cases) {
+    for (bool with_alternative : {true, false}) {
         compiler fresh;
         node_ptr result = fresh.p.generator().synthesize_conditional(
-            sum_of(x, 1), details::create_node<invalid_node>(), c.with_alternative ? sum_of(x, 2) : nullptr);
-        EXPECT_EQ(result, nullptr);
-        EXPECT_EQ(fresh.diagnostics(), std::vector<std::string>{c.diagnostic});
+            sum_of(x, 1), details::create_node<invalid_node>(), with_alternative ? sum_of(x, 2) : nullptr);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(result->node_type(), details::nk_conditional);
+        EXPECT_EQ(fresh.p.error_count(), 0u);
+        details::release_node(result);
     }
-    // A constant condition picks its branch without a validity test.
+    // A constant condition picks its branch.
     node_ptr chosen = cc.p.generator().synthesize_conditional(literal(1), x, details::create_node<invalid_node>());
     EXPECT_EQ(chosen, x);
     EXPECT_EQ(cc.p.error_count(), 0u);

@@ -48,6 +48,24 @@ struct compiler {
     }
 };
 
+// Sums its twenty arguments, each weighted by its position, so order shows.
+class twenty : public ifunction<real> {
+public:
+    twenty() : ifunction<real>(20) {}
+    real operator()(const real& a0, const real& a1, const real& a2, const real& a3, const real& a4, const real& a5,
+                    const real& a6, const real& a7, const real& a8, const real& a9, const real& a10,
+                    const real& a11, const real& a12, const real& a13, const real& a14, const real& a15,
+                    const real& a16, const real& a17, const real& a18, const real& a19) override
+    {
+        const real* a[] = {&a0, &a1, &a2, &a3, &a4, &a5, &a6, &a7, &a8, &a9,
+                           &a10, &a11, &a12, &a13, &a14, &a15, &a16, &a17, &a18, &a19};
+        real s(0);
+        for (int i = 0; i < 20; ++i)
+            s += *a[i] * (i + 1);
+        return s;
+    }
+};
+
 // NaN matches NaN: results are compared as the values a user reads.
 inline bool same_value(const real& a, const real& b) { return (isnan(a) && isnan(b)) || a == b; }
 

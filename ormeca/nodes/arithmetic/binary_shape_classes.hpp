@@ -113,7 +113,7 @@ public:
     expression_node<T>* child(const std::size_t&) const override { return branch_.first; }
     bool is_valid() const override { return branch_is_valid(branch_); }
     T& var_ref() const override { return var_; }
-    std::size_t compute_depth() override { return this->depth_of_first(branch_.first, 1); }
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 
 protected:
     T& var_;
@@ -170,7 +170,7 @@ public:
         branch_.second = false;
         return branch_.first;
     }
-    std::size_t compute_depth() override { return this->depth_of_first(branch_.first, 1); }
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 
 protected:
     T constant_;

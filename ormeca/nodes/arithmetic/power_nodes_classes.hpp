@@ -80,7 +80,7 @@ public:
     T evaluate() override;
     node_kind node_type() const override { return nk_ipow; }
     bool is_valid() const override { return branch_is_valid(branch_); }
-    std::size_t compute_depth() override { return this->depth_of_first(branch_.first, 1); }
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 
 private:
     branch_pair<T> branch_;
@@ -99,7 +99,7 @@ public:
     T evaluate() override;
     node_kind node_type() const override { return nk_ipowinv; }
     bool is_valid() const override { return branch_is_valid(branch_); }
-    std::size_t compute_depth() override { return this->depth_of_first(branch_.first, 1); }
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 
 private:
     branch_pair<T> branch_;

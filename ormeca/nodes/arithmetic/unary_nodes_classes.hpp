@@ -55,7 +55,7 @@ public:
     expression_node<T>* child(const std::size_t&) const override { return branch_.first; }
     node_kind node_type() const override { return unary_function_kind<Op>::kind; }
     bool is_valid() const override { return branch_is_valid(branch_); }
-    std::size_t compute_depth() override { return this->depth_of_first(branch_.first, 1); }
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 
     expression_node<T>* branch() const { return branch_.first; }
     // Hands the operand back: the node keeps the pointer but no longer owns it.

@@ -74,27 +74,6 @@ T vararg_function_node<T>::evaluate()
     return (*function_)(value_list_);
 }
 
-template <typename T>
-std::size_t vararg_function_node<T>::compute_depth()
-{
-    if (this->depth_set)
-        return this->depth;
-    bool any = false;
-    std::size_t deepest = 0;
-    for (expression_node<T>* a : argument_list_) {
-        if (!a)
-            continue;
-        any = true;
-        const std::size_t d = a->compute_depth();
-        deepest = d > deepest ? d : deepest;
-    }
-    if (any) {
-        this->depth = 1 + deepest;
-        this->depth_set = true;
-    }
-    return this->depth;
-}
-
 using numeric::real;
 
 #define ORMECA_INSTANTIATE_FUNCTION_NODE(N) template class function_N_node<real, N>;

@@ -89,7 +89,7 @@ public:
     node_kind node_type() const override { return nk_vararg_function; }
     bool is_valid() const override { return valid_; }
     // 1 + the deepest argument; 0, uncached, without arguments.
-    std::size_t compute_depth() override;
+    std::size_t compute_depth() override { return this->depth_of_branch_list(argument_list_); }
 
 private:
     ivararg_function<T>* function_;

@@ -329,26 +329,6 @@ T vararg_node<T, VarargOp>::evaluate()
 }
 
 template <typename T, typename VarargOp>
-std::size_t vararg_node<T, VarargOp>::compute_depth()
-{
-    if (!this->depth_set) {
-        // A branch may itself report depth 0, so emptiness is tracked apart.
-        bool any = false;
-        std::size_t deepest = 0;
-        for (const branch_pair<T>& b : branch_list_) {
-            if (b.first) {
-                any = true;
-                const std::size_t d = b.first->compute_depth();
-                deepest = d > deepest ? d : deepest;
-            }
-        }
-        this->depth = any ? 1 + deepest : 0;
-        this->depth_set = true;
-    }
-    return this->depth;
-}
-
-template <typename T, typename VarargOp>
 vararg_varnode<T, VarargOp>::vararg_varnode(const std::vector<expression_node<T>*>& arguments)
 {
     initialised_ = take_arguments(value_refs_, arguments, [](expression_node<T>* argument, const T*& entry) {

@@ -86,7 +86,7 @@ public:
     node_kind node_type() const override { return nk_vararg; }
     bool is_valid() const override { return initialised_; }
     // 1 + the deepest branch; 0 without branches.
-    std::size_t compute_depth() override;
+    std::size_t compute_depth() override { return this->depth_of_branch_list(branch_list_); }
 
 private:
     std::vector<branch_pair<T>> branch_list_;

@@ -135,7 +135,7 @@ public:
     }
     node_kind node_type() const override { return nk_string_size; }
     bool is_valid() const override { return string_ != nullptr; }
-    std::size_t compute_depth() override { return this->depth_of_first(branch_.first, 1); }
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 
 private:
     branch_pair<T> branch_;

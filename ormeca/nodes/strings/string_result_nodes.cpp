@@ -65,13 +65,13 @@ str_vararg_node<T, VarargOp>::str_vararg_node(const std::vector<expression_node<
     if (!this->shown_.bind(arguments.back()) || arguments.size() < 2)
         return;
     branch_list_.reserve(arguments.size() - 1);
+    // Each element is checked once, as it is taken, like the cases of a list.
     for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
-        const branch_pair<T> element = make_branch(arguments[i]);
-        if (!branch_is_valid(element)) {
+        if (!arguments[i] || !arguments[i]->is_valid()) {
             branch_list_.clear();
             return;
         }
-        branch_list_.push_back(element);
+        branch_list_.push_back(make_branch(arguments[i]));
     }
     initialised_ = true;
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+
+// Evaluation is a recursive walk, one call per tree level, and the parser's
+// node-depth limit bounds the levels. These give the walk the stack it needs.
+namespace ormeca::details {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORMECA_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ORMECA_ADDRESS_SANITIZER 1
+#endif
+
+// The stack one level of evaluate may take, with room for node families to
+// come. The deepest frames measured per level of a long chain (an operator
+// over a branch and a variable or another branch, a short-circuit "&", the
+// conditionals of an else-if chain, a string concatenation, an element-wise
+// vector operation) take up to about 210 bytes optimised and 450 in the
+// sanitizer build.
+#if defined(ORMECA_ADDRESS_SANITIZER) || !defined(NDEBUG)
+constexpr std::size_t evaluation_stack_per_level = 1024;
+#else
+constexpr std::size_t evaluation_stack_per_level = 512;
+#endif
+
+// What runs beneath the walk (the front end, the call that starts it), and
+// the few hundred levels nested brackets allow, whose calls of up to twenty
+// arguments take about 1 KiB a level.
+constexpr std::size_t evaluation_stack_base = std::size_t(1) << 20;
+
+// The stack an evaluation of a tree of max_node_depth levels needs.
+constexpr std::size_t evaluation_stack_bytes(std::size_t max_node_depth)
+{
+    return evaluation_stack_base + max_node_depth * evaluation_stack_per_level;
+}
+
+// Raises the soft stack limit of the process, never past the hard limit and
+// never lowering it, so that the main thread, whose stack grows up to that
+// limit, can evaluate trees of max_node_depth levels. Call it early in main;
+// nothing is reserved until the stack is used. True when the limit now
+// allows that stack.
+bool reserve_evaluation_stack(std::size_t max_node_depth);
+
+} // namespace ormeca::details
