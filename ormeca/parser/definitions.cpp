@@ -38,13 +38,11 @@ bool defined_in_tables(const symbol_table_list<real>& tables, const std::string&
 
 // The element of an earlier definition of exactly this name and kind, left
 // inactive by the end of its scope, taken up again.
-bool reactivate(element& e, const std::string& name, int kind, std::size_t depth)
+bool reactivate(local_scope_manager<real>& scopes, element& e, const std::string& name, int kind)
 {
     if (e.active || e.name != name || e.kind != kind || !e.var_node)
         return false;
-    e.active = true;
-    e.depth = depth;
-    ++e.ref_count;
+    scopes.reactivate_scope_element(e);
     return true;
 }
 
@@ -114,7 +112,7 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
         return nullptr;
     }
     // A reused element keeps its old value until the assignment below runs.
-    if (reactivate(found, name, sek_variable, scope_depth)) {
+    if (reactivate(scopes, found, name, sek_variable)) {
         target = found.var_node;
     } else {
         element e = new_variable_element(name, scope_depth);
@@ -208,7 +206,7 @@ parser<real>::node_ptr parser<real>::parse_define_constvar_statement()
                      ORMECA_SITE);
         return nullptr;
     }
-    if (reactivate(found, name, sek_constant, scope_depth)) {
+    if (reactivate(scopes, found, name, sek_constant)) {
         // Earlier uses hold copies of the old value, never this node.
         delete found.var_node;
         found.var_node = create_node<literal_node<T>>(value);
@@ -252,7 +250,7 @@ parser<real>::node_ptr parser<real>::parse_uninitialised_var_statement(const std
                      ORMECA_SITE);
         return nullptr;
     }
-    if (!reactivate(found, name, sek_variable, scope_depth)) {
+    if (!reactivate(scopes, found, name, sek_variable)) {
         element e = new_variable_element(name, scope_depth);
         e.definition_number = ++scopes.definition_counter();
         if (!scopes.add_scope_element(e)) {

@@ -200,9 +200,7 @@ parser<real>::node_ptr parser<real>::parse_for_loop()
             // A table variable of that name is assigned, not shadowed.
             if (!find_variable_in_tables(name)) {
                 if (!found.active && found.name == name && found.kind == sek_variable && found.var_node) {
-                    found.active = true;
-                    found.depth = scope_depth;
-                    ++found.ref_count;
+                    scopes.reactivate_scope_element(found);
                     reactivated = found.var_node;
                 } else {
                     scope_element<T> e;

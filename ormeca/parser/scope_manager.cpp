@@ -7,37 +7,116 @@
 
 namespace ormeca::details {
 
+namespace {
+
+// Room for one more entry, growing geometrically as push_back would.
+template <typename Entry>
+void make_room_for_one(std::vector<Entry>& list)
+{
+    if (list.size() == list.capacity())
+        list.reserve(2 * list.size() + 1);
+}
+
+template <typename T>
+bool comes_before(const scope_element<T>* a, const scope_element<T>* b)
+{
+    return std::tie(a->definition_number, a->depth, a->index, a->name) <
+           std::tie(b->definition_number, b->depth, b->index, b->name);
+}
+
+} // namespace
+
+// FNV-1a over the lower-cased bytes.
+template <typename T>
+std::size_t local_scope_manager<T>::name_hash::operator()(const std::string& name) const
+{
+    std::size_t h = 14695981039346656037ull;
+    for (const char c : name)
+        h = (h ^ lower_char(c)) * 1099511628211ull;
+    return h;
+}
+
 template <typename T>
 bool local_scope_manager<T>::add_scope_element(const element& e)
 {
-    for (const element& x : elements_)
-        if (x.active && iequal(x.name, e.name) && x.depth <= e.depth && x.index == e.index &&
-            x.size == e.size && x.kind == e.kind)
+    file_taken_up();
+    name_list& same_name = by_name_[e.name];
+    for (const element* x : same_name)
+        if (x->active && iequal(x->name, e.name) && x->depth <= e.depth && x->index == e.index &&
+            x->size == e.size && x->kind == e.kind)
             return false;
+    sort_stale_lists();
+    // Room first, so that once the copy is stored nothing can fail.
+    make_room_for_one(same_name);
+    std::vector<element*>* activated = nullptr;
+    if (e.active) {
+        activated = &activated_at_[e.depth];
+        make_room_for_one(*activated);
+    }
     elements_.push_back(e);
-    std::sort(elements_.begin(), elements_.end(), [](const element& a, const element& b) {
-        return std::tie(a.definition_number, a.depth, a.index, a.name) <
-               std::tie(b.definition_number, b.depth, b.index, b.name);
-    });
+    element* added = &elements_.back();
+    same_name.insert(std::upper_bound(same_name.begin(), same_name.end(), added, comes_before<T>), added);
+    if (activated)
+        activated->push_back(added);
     return true;
+}
+
+template <typename T>
+void local_scope_manager<T>::file_taken_up()
+{
+    while (!taken_up_.empty()) {
+        element* e = taken_up_.back();
+        if (e->active) {
+            activated_at_[e->depth].push_back(e);
+            mark_stale(*e);
+        }
+        taken_up_.pop_back();
+    }
+}
+
+template <typename T>
+void local_scope_manager<T>::mark_stale(const element& e)
+{
+    const auto found = by_name_.find(e.name);
+    if (found != by_name_.end() && found->second.size() > 1)
+        stale_lists_.push_back(&found->second);
+}
+
+template <typename T>
+void local_scope_manager<T>::sort_stale_lists()
+{
+    for (name_list* list : stale_lists_)
+        std::stable_sort(list->begin(), list->end(), comes_before<T>);
+    stale_lists_.clear();
+}
+
+template <typename T>
+scope_element<T>& local_scope_manager<T>::find(const std::string& name, std::size_t index, bool active_only)
+{
+    const auto found = by_name_.find(name);
+    if (found == by_name_.end())
+        return null_element_;
+    // A released element keeps its place here but no longer its name.
+    for (element* x : found->second) {
+        if (x->depth <= scope_depth_ && x->index == index && (x->active || !active_only) && iequal(x->name, name)) {
+            if (!x->active)
+                taken_up_.push_back(x);
+            return *x;
+        }
+    }
+    return null_element_;
 }
 
 template <typename T>
 scope_element<T>& local_scope_manager<T>::find_scope_element(const std::string& name, std::size_t index)
 {
-    for (element& x : elements_)
-        if (x.depth <= scope_depth_ && x.index == index && iequal(x.name, name))
-            return x;
-    return null_element_;
+    return find(name, index, false);
 }
 
 template <typename T>
 scope_element<T>& local_scope_manager<T>::find_active_scope_element(const std::string& name, std::size_t index)
 {
-    for (element& x : elements_)
-        if (x.depth <= scope_depth_ && x.index == index && x.active && iequal(x.name, name))
-            return x;
-    return null_element_;
+    return find(name, index, true);
 }
 
 template <typename T>
@@ -46,6 +125,16 @@ bool local_scope_manager<T>::local_name_clashes(const std::string& name)
     const element& x = find_scope_element(name, scope_none);
     // The same spelling only: a name differing in case does not clash here.
     return &x != &null_element_ && x.name == name && x.active;
+}
+
+template <typename T>
+void local_scope_manager<T>::reactivate_scope_element(element& e)
+{
+    // Filed once it is active, with whatever else was taken up.
+    taken_up_.push_back(&e);
+    e.active = true;
+    e.depth = scope_depth_;
+    ++e.ref_count;
 }
 
 template <typename T>
@@ -81,15 +170,25 @@ void local_scope_manager<T>::clear_scope_elements()
     for (element& e : elements_)
         release_scope_element(e);
     elements_.clear();
+    by_name_.clear();
+    stale_lists_.clear();
+    activated_at_.clear();
+    taken_up_.clear();
     definition_counter_ = 0;
 }
 
 template <typename T>
 void local_scope_manager<T>::deactivate_scope()
 {
-    for (element& e : elements_)
-        if (e.active && e.depth >= scope_depth_)
-            e.active = false;
+    // An element's depth changes only as it becomes active again, which
+    // files it anew under its new depth.
+    file_taken_up();
+    const auto first = activated_at_.lower_bound(scope_depth_);
+    for (auto at = first; at != activated_at_.end(); ++at)
+        for (element* e : at->second)
+            if (e->active && e->depth >= scope_depth_)
+                e->active = false;
+    activated_at_.erase(first, activated_at_.end());
 }
 
 template class local_scope_manager<numeric::real>;

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <limits>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "ormeca/lexer/text_compare.hpp"
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/vectors/vector_storage.hpp"
 
@@ -40,6 +44,10 @@ struct scope_element {
 };
 
 // The locals of one compile ("SEM" in messages), visible by block depth.
+// Lookups take the first match in the order ascending by definition number,
+// depth, index, then name byte for byte. Each name (in lower case) keeps its
+// own elements in that order, so a definition or lookup costs the elements of
+// its name only, and a compile of n definitions stays linear in n.
 template <typename T>
 class local_scope_manager {
 public:
@@ -50,23 +58,54 @@ public:
     local_scope_manager(const local_scope_manager&) = delete;
     local_scope_manager& operator=(const local_scope_manager&) = delete;
 
+    // Either stores a copy of e or, on false or an exception, stores nothing.
     bool add_scope_element(const element& e);
+    // An inactive element found here may be taken up again by the caller,
+    // which makes it active at the current depth (reactivate_scope_element
+    // does that); leaving that block deactivates it again.
     element& find_scope_element(const std::string& name, std::size_t index = scope_none);
     element& find_active_scope_element(const std::string& name, std::size_t index = scope_none);
     bool local_name_clashes(const std::string& name);
+    // Takes up an inactive element of an earlier block again, at the current depth.
+    void reactivate_scope_element(element& e);
     void release_scope_element(element& e);
     void clear_scope_elements();
     // Deactivates the elements of the block being left; the caller lowers the depth.
     void deactivate_scope();
 
-    std::vector<element>& elements() { return elements_; }
-    const std::vector<element>& elements() const { return elements_; }
+    // In the order of definition; references stay valid until the list is cleared.
+    std::deque<element>& elements() { return elements_; }
+    const std::deque<element>& elements() const { return elements_; }
     bool empty() const { return elements_.empty(); }
     std::size_t& definition_counter() { return definition_counter_; }
 
 private:
+    using name_list = std::vector<element*>;
+    // Names meet regardless of case, without making a lower-case copy.
+    struct name_hash {
+        std::size_t operator()(const std::string& name) const;
+    };
+    struct name_equal {
+        bool operator()(const std::string& a, const std::string& b) const { return iequal(a, b); }
+    };
+
+    element& find(const std::string& name, std::size_t index, bool active_only);
+    // Files the elements handed out inactive that have been made active
+    // since, under their new depth, and marks their name's order stale.
+    void file_taken_up();
+    void mark_stale(const element& e);
+    // Lists whose order a reactivation changed are put right at the next
+    // definition, when the whole list used to be sorted again.
+    void sort_stale_lists();
+
     const std::size_t& scope_depth_;
-    std::vector<element> elements_;
+    std::deque<element> elements_;
+    std::unordered_map<std::string, name_list, name_hash, name_equal> by_name_;
+    std::vector<name_list*> stale_lists_;
+    // The elements made active, by the depth they took then, so leaving a
+    // block visits only what may have become active inside it.
+    std::map<std::size_t, std::vector<element*>> activated_at_;
+    std::vector<element*> taken_up_;
     element null_element_;
     std::size_t definition_counter_ = 0;
 };

@@ -72,6 +72,29 @@ TEST(Definitions, ABlockEndsItsLocals)
     EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{"ERR232 - Undefined symbol: 't'"});
 }
 
+TEST(Definitions, ShadowingAndReactivationAmongManyLocals)
+{
+    // Other names between the definitions of one name change nothing about
+    // which element a lookup finds.
+    std::string many;
+    for (int i = 0; i < 300; ++i)
+        many += "var v" + std::to_string(i) + " := " + std::to_string(i) + "; ";
+    expect_values({
+        {many + "v0 + v150 + v299", real(449)},
+        // An uninitialised definition takes up the first earlier element of
+        // its name in view, with the value that element holds.
+        {"var r := 0; " + many + "~{ ~{ var w := 1; } }; ~{ var w := 2; r := w }; ~{ ~{ ~{ var w {}; r := r * 10 + w } } }; r",
+         real(22)},
+        // A name differing in case only is the same name to the lookups.
+        {many + "~{ var Ab := 1; }; ~{ var aB := 2; }; ~{ ~{ var AB := 4; AB } } + V7", real(11)},
+        {many + "~{ var u := 7; }; ~{ var u {}; u } + v1", real(8)},
+    });
+    expect_errors({
+        {many + "~{ var v5 := 1 }", {"ERR178 - Illegal redefinition of local variable: 'v5'"}},
+        {many + "var V5 := 1", {"ERR182 - Failed to add new local variable 'V5' to SEM"}},
+    });
+}
+
 TEST(Definitions, AnUninitialisedVariableKeepsItsValueBetweenRuns)
 {
     definitions_compiler cc;

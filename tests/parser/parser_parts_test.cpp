@@ -109,6 +109,75 @@ TEST(ScopeManager, VisibilityAndClashes)
     EXPECT_EQ(scopes.elements().front().name, "???");
 }
 
+// An element of kind 2 that owns no storage, for the lookup tests.
+details::scope_element<real> local(const std::string& name, std::size_t depth, bool active,
+                                   std::size_t definition_number = 0)
+{
+    details::scope_element<real> e;
+    e.name = name;
+    e.depth = depth;
+    e.kind = details::sek_variable;
+    e.active = active;
+    e.ref_count = 1;
+    e.definition_number = definition_number;
+    return e;
+}
+
+TEST(ScopeManager, LookupsTakeTheFirstByDefinitionNumberDepthIndexAndName)
+{
+    std::size_t depth = 3;
+    details::local_scope_manager<real> scopes(depth);
+    ASSERT_TRUE(scopes.add_scope_element(local("x", 2, false)));
+    ASSERT_TRUE(scopes.add_scope_element(local("x", 1, false)));
+    EXPECT_EQ(scopes.find_scope_element("x").depth, 1u);
+    depth = 1;
+    EXPECT_EQ(scopes.find_scope_element("X").depth, 1u);
+    depth = 0;
+    EXPECT_EQ(scopes.find_scope_element("x").name, "???");
+
+    // An uninitialised definition sorts after every initialised one.
+    depth = 3;
+    ASSERT_TRUE(scopes.add_scope_element(local("y", 0, false, 1)));
+    ASSERT_TRUE(scopes.add_scope_element(local("Y", 3, false)));
+    EXPECT_EQ(scopes.find_scope_element("y").name, "Y");
+    EXPECT_EQ(scopes.find_active_scope_element("y").name, "???");
+
+    // A reactivated element keeps its place until the next definition sorts
+    // the list again.
+    ASSERT_TRUE(scopes.add_scope_element(local("z", 1, false)));
+    ASSERT_TRUE(scopes.add_scope_element(local("z", 2, false)));
+    details::scope_element<real>& first = scopes.find_scope_element("z");
+    ASSERT_EQ(first.depth, 1u);
+    scopes.reactivate_scope_element(first);
+    EXPECT_EQ(first.depth, 3u);
+    EXPECT_EQ(first.ref_count, 2u);
+    EXPECT_EQ(&scopes.find_scope_element("z"), &first);
+    ASSERT_TRUE(scopes.add_scope_element(local("w", 0, true)));
+    EXPECT_EQ(scopes.find_scope_element("z").depth, 2u);
+    EXPECT_EQ(&scopes.find_active_scope_element("z"), &first);
+
+    // Leaving a block deactivates what became active in it, and only that.
+    scopes.deactivate_scope();
+    EXPECT_FALSE(first.active);
+    EXPECT_TRUE(scopes.find_scope_element("w").active);
+
+    // An element found inactive and made active by its finder is left with
+    // its block as well.
+    ++depth;
+    details::scope_element<real>& old = scopes.find_scope_element("Y");
+    ASSERT_FALSE(old.active);
+    old.active = true;
+    old.depth = depth;
+    EXPECT_EQ(&scopes.find_active_scope_element("y"), &old);
+    scopes.deactivate_scope();
+    --depth;
+    EXPECT_FALSE(old.active);
+
+    // A released element is no longer found under its name.
+    scopes.release_scope_element(scopes.find_scope_element("x"));
+    EXPECT_EQ(scopes.find_scope_element("x").depth, 2u);
+}
+
 TEST(ParserSettings, DisabledOperatorQueries)
 {
     parser_settings s;
