@@ -1,5 +1,5 @@
-// The cost of compiling long sums: it should grow about linearly with the
-// number of terms.
+// The cost of compiling long texts: long sums, many local definitions and
+// long short-circuit chains. Each should grow about linearly with the length.
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -34,5 +34,49 @@ void compile_sum(benchmark::State& state)
 }
 
 BENCHMARK(compile_sum)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// «var v0 := 0; var v1 := 1; ...; vN»: every definition looks its name up
+// among the locals and adds one.
+void compile_definitions(benchmark::State& state)
+{
+    ormeca::parser<real> parser;
+    const int count = static_cast<int>(state.range(0));
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "var v" + std::to_string(i) + " := " + std::to_string(i) + "; ";
+    text += "v" + std::to_string(count - 1);
+    for (auto _ : state) {
+        ormeca::expression<real> expr;
+        if (!parser.compile(text, expr))
+            state.SkipWithError("compile failed");
+        benchmark::DoNotOptimize(expr.root());
+    }
+}
+
+BENCHMARK(compile_definitions)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// «y & y & ... & 1»: each new "&" node checks its validity. The depth limit
+// is raised above the chain, so the whole tree is built, installed and freed.
+void compile_short_circuit_chain(benchmark::State& state)
+{
+    ormeca::parser<real> parser;
+    const int terms = static_cast<int>(state.range(0));
+    parser.settings.max_node_depth = static_cast<std::size_t>(terms) + 1;
+    ormeca::symbol_table<real> table;
+    table.define_variable("y", real(1));
+    std::string text;
+    for (int i = 1; i < terms; ++i)
+        text += "y & ";
+    text += "1";
+    for (auto _ : state) {
+        ormeca::expression<real> expr;
+        expr.register_symbol_table(table);
+        if (!parser.compile(text, expr))
+            state.SkipWithError("compile failed");
+        benchmark::DoNotOptimize(expr.root());
+    }
+}
+
+BENCHMARK(compile_short_circuit_chain)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,11 +6,17 @@ written on mpfr_t; both must print the same value. W4 is element-wise vector
 arithmetic: 100 passes of v := v * 1.000001 + w over 10000 elements. W5's
 (i + y) / z is one three-operand template node, W6's (i * 2) + (y * 3) one
 four-operand template node. The node-tree benchmark and the compile-cost
-benchmark run in ormeca-bench.
+benchmarks run in ormeca-bench.
+
+Of the compile benchmarks the larger text is compared with the smaller,
+which should take at most about its share of the length more, and each
+under a second.
 """
+import json
 import os
 import subprocess
 import sys
+import tempfile
 import time
 
 BUILD = sys.argv[1] if len(sys.argv) > 1 else "build"
@@ -42,10 +48,44 @@ def workload(name, goal):
     return True
 
 
+# (benchmark, smaller, larger, goal for the time ratio, goal for each time in s)
+COMPILE_GROWTH = [
+    ("compile_definitions", 10000, 40000, 5.0, 1.0),
+    ("compile_short_circuit_chain", 20000, 80000, 5.0, 1.0),
+]
+
+
+def compile_growth(results):
+    unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+    seconds = {}
+    for b in results["benchmarks"]:
+        if b.get("run_type", "iteration") == "iteration":
+            seconds[b["name"]] = b["real_time"] * unit[b["time_unit"]]
+    ok = True
+    for name, small, large, ratio_goal, time_goal in COMPILE_GROWTH:
+        t_small = seconds.get("%s/%d" % (name, small))
+        t_large = seconds.get("%s/%d" % (name, large))
+        if t_small is None or t_large is None:
+            print("%s: no result" % name)
+            ok = False
+            continue
+        ratio = t_large / t_small
+        met = ratio <= ratio_goal and max(t_small, t_large) < time_goal
+        print("%s: %d in %.3f s, %d in %.3f s, ratio %.2f (goal <= %.1f, each < %.0f s)%s"
+              % (name, small, t_small, large, t_large, ratio, ratio_goal, time_goal, "" if met else "  MISSED"))
+    return ok
+
+
 def main():
     ok = all([workload("w1", 1.5), workload("w2", 1.2), workload("w4", 1.3), workload("w5", 1.3),
               workload("w6", 1.3)])
-    subprocess.run([BENCH, "--benchmark_min_time=0.5"], check=True)
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "bench.json")
+        subprocess.run([BENCH, "--benchmark_min_time=0.5", "--benchmark_out=" + out,
+                        "--benchmark_out_format=json"], check=True)
+        with open(out) as f:
+            results = json.load(f)
+    ok = compile_growth(results) and ok
     return 0 if ok else 1
 
 
