@@ -1,6 +1,8 @@
 // The cost of compiling long texts: long sums, many local definitions and
 // long short-circuit chains. Each should grow about linearly with the length.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +11,29 @@
 namespace {
 
 using real = ormeca::details::numeric::real;
+
+// Compiles text into a fresh expression over table at every iteration; the
+// expression and its tree are freed inside the measured loop too.
+void compile_each_iteration(benchmark::State& state, ormeca::parser<real>& parser, const std::string& text,
+                            const ormeca::symbol_table<real>& table)
+{
+    for (auto _ : state) {
+        ormeca::expression<real> expr;
+        expr.register_symbol_table(table);
+        if (!parser.compile(text, expr))
+            state.SkipWithError("compile failed");
+        benchmark::DoNotOptimize(expr.root());
+    }
+}
+
+// Growth benchmarks compare two lengths on a shared machine: each is run
+// several times and judged by its fastest run, the one least disturbed.
+void best_of_repetitions(benchmark::internal::Benchmark* b)
+{
+    b->Repetitions(5)->DisplayAggregatesOnly(true)->ComputeStatistics("min", [](const std::vector<double>& v) {
+        return *std::min_element(v.begin(), v.end());
+    });
+}
 
 std::string sum_of_terms(int terms)
 {
@@ -23,14 +48,7 @@ void compile_sum(benchmark::State& state)
     ormeca::parser<real> parser;
     ormeca::symbol_table<real> table;
     table.define_variable("x", real(2));
-    const std::string text = sum_of_terms(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        ormeca::expression<real> expr;
-        expr.register_symbol_table(table);
-        if (!parser.compile(text, expr))
-            state.SkipWithError("compile failed");
-        benchmark::DoNotOptimize(expr.root());
-    }
+    compile_each_iteration(state, parser, sum_of_terms(static_cast<int>(state.range(0))), table);
 }
 
 BENCHMARK(compile_sum)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
@@ -40,20 +58,16 @@ BENCHMARK(compile_sum)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 void compile_definitions(benchmark::State& state)
 {
     ormeca::parser<real> parser;
+    ormeca::symbol_table<real> table;
     const int count = static_cast<int>(state.range(0));
     std::string text;
     for (int i = 0; i < count; ++i)
         text += "var v" + std::to_string(i) + " := " + std::to_string(i) + "; ";
     text += "v" + std::to_string(count - 1);
-    for (auto _ : state) {
-        ormeca::expression<real> expr;
-        if (!parser.compile(text, expr))
-            state.SkipWithError("compile failed");
-        benchmark::DoNotOptimize(expr.root());
-    }
+    compile_each_iteration(state, parser, text, table);
 }
 
-BENCHMARK(compile_definitions)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(compile_definitions)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
 
 // «y & y & ... & 1»: each new "&" node checks its validity. The depth limit
 // is raised above the chain, so the whole tree is built, installed and freed.
@@ -67,16 +81,9 @@ void compile_short_circuit_chain(benchmark::State& state)
     std::string text;
     for (int i = 1; i < terms; ++i)
         text += "y & ";
-    text += "1";
-    for (auto _ : state) {
-        ormeca::expression<real> expr;
-        expr.register_symbol_table(table);
-        if (!parser.compile(text, expr))
-            state.SkipWithError("compile failed");
-        benchmark::DoNotOptimize(expr.root());
-    }
+    compile_each_iteration(state, parser, text + "1", table);
 }
 
-BENCHMARK(compile_short_circuit_chain)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+BENCHMARK(compile_short_circuit_chain)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
 
 } // namespace

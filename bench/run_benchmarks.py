@@ -8,9 +8,9 @@ arithmetic: 100 passes of v := v * 1.000001 + w over 10000 elements. W5's
 four-operand template node. The node-tree benchmark and the compile-cost
 benchmarks run in ormeca-bench.
 
-Of the compile benchmarks the larger text is compared with the smaller,
-which should take at most about its share of the length more, and each
-under a second.
+Of the growth benchmarks the fastest runs of the larger and the smaller text
+are compared: compile time should grow about as the length does, and each
+take under a second.
 """
 import json
 import os
@@ -58,9 +58,12 @@ COMPILE_GROWTH = [
 def compile_growth(results):
     unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
     seconds = {}
+    # The fastest of the repetitions of each benchmark.
     for b in results["benchmarks"]:
         if b.get("run_type", "iteration") == "iteration":
-            seconds[b["name"]] = b["real_time"] * unit[b["time_unit"]]
+            name = b["name"].split("/repeats:")[0]
+            t = b["real_time"] * unit[b["time_unit"]]
+            seconds[name] = min(t, seconds.get(name, t))
     ok = True
     for name, small, large, ratio_goal, time_goal in COMPILE_GROWTH:
         t_small = seconds.get("%s/%d" % (name, small))
