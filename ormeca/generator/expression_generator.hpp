@@ -55,6 +55,18 @@ public:
     template <std::size_t N>
     node_ptr synthesize_function_call(ifunction<T>* function, node_ptr (&branch)[N]);
     node_ptr vararg_function_call(ivararg_function<T>* function, std::vector<node_ptr>& arguments);
+    // Calls of generic functions, numeric or string-returning; prototype is
+    // the matched sequence, npos when the function has no choice of them.
+    // After a null result the list is empty, each argument released once.
+    node_ptr generic_function_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
+                                   std::size_t prototype);
+    node_ptr string_function_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
+                                  std::size_t prototype);
+    // The return statement over its values, tied to the compile's results,
+    // and the envelope compile puts above a root that holds one; flag gets
+    // the address of the envelope's return-invoked flag.
+    node_ptr synthesize_return(std::vector<node_ptr>& arguments);
+    node_ptr create_return_envelope(node_ptr body, return_results<T>* results, bool*& flag);
 
     // Statements. The builders take their branches over: after the call each
     // is in the result, is the result, or has been released.
@@ -171,6 +183,9 @@ private:
     // every branch is a constant.
     template <typename Node, std::size_t N>
     node_ptr synthesize_expression(operator_code operation, node_ptr (&branch)[N]);
+
+    node_ptr synthesize_generic_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
+                                     std::size_t prototype, bool string_result);
 
     node_ptr fold_constant_vararg(operator_code operation, std::vector<node_ptr>& arguments);
     node_ptr synthesize_vararg_varnode(operator_code operation, std::vector<node_ptr>& arguments);

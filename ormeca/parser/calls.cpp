@@ -10,8 +10,9 @@ namespace ormeca {
 using namespace details;
 using real = numeric::real;
 
-// Arguments up to and including the closing ')'; the opening one is consumed.
-bool parser<real>::parse_argument_list(std::vector<node_ptr>& arguments, const std::string& comma_error)
+// The opening bracket is consumed already.
+bool parser<real>::parse_argument_list(std::vector<node_ptr>& arguments, const std::string& comma_error,
+                                       token_kind close)
 {
     for (;;) {
         node_ptr e = parse_by_precedence(0);
@@ -20,7 +21,7 @@ bool parser<real>::parse_argument_list(std::vector<node_ptr>& arguments, const s
         arguments.push_back(e);
         if (token_matches_kind(token_kind::comma, 1))
             continue;
-        if (token_matches_kind(token_kind::close_paren, 1))
+        if (token_matches_kind(close, 1))
             return true;
         record_error(em_syntax, current_token(), comma_error, ORMECA_SITE);
         return false;

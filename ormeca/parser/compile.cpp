@@ -29,6 +29,8 @@ void parser<real>::reset_for_compile()
     assert_id_set.clear();
     scopes.clear_scope_elements();
     resolved_variables_.clear();
+    // A compile leaves exactly its own return signatures, failed or not.
+    usage.return_signatures.clear();
     reset_return_state();
 }
 
@@ -80,8 +82,11 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
     node_ptr node = parse_statement_list();
     if (node && is_current(token_kind::end)) {
         // Without a return statement the expression has no return flag.
+        bool* return_flag = nullptr;
+        if (return_present)
+            node = generator_.create_return_envelope(node, pending_return_results, return_flag);
         expr.set_root_node(node);
-        expr.block()->return_flag_pointer = nullptr;
+        expr.block()->return_flag_pointer = return_flag;
         register_local_data(expr);
         retain_table_variables(expr);
         if (pending_return_results) {

@@ -31,6 +31,10 @@ class vector_access_check_hook;
 template <typename T>
 class parser;
 
+namespace details {
+class parameter_sequence_checker;
+} // namespace details
+
 // Lets the parser's owner stop a compile between its stages.
 class compilation_check_hook {
 public:
@@ -282,10 +286,13 @@ private:
     node_ptr parse_define_vector_statement(const std::string& name);
     node_ptr parse_swap_statement();
     node_ptr parse_assert_statement();
+    node_ptr parse_return_statement();
 
     // Calls of built-in, variadic and special functions.
     bool is_vararg_name(const std::string& name) const;
-    bool parse_argument_list(std::vector<node_ptr>& arguments, const std::string& comma_error);
+    // Values separated by "," up to and including the closing bracket.
+    bool parse_argument_list(std::vector<node_ptr>& arguments, const std::string& comma_error,
+                             details::token_kind close = details::token_kind::close_paren);
     node_ptr parse_vararg_call();
     node_ptr parse_not_call();
     node_ptr parse_builtin_call();
@@ -300,6 +307,14 @@ private:
     template <std::size_t N>
     node_ptr parse_function_call(ifunction<T>* function, const std::string& name);
     node_ptr parse_vararg_function_call(ivararg_function<T>* function, const std::string& name);
+    node_ptr parse_generic_function_call(igeneric_function<T>* function, const std::string& name);
+    node_ptr parse_string_function_call(igeneric_function<T>* function, const std::string& name);
+    node_ptr parse_overload_function_call(igeneric_function<T>* function, const std::string& name);
+    node_ptr parse_typed_function_call(igeneric_function<T>* function, const std::string& name, bool overloaded);
+    // The bracketed arguments of a string or overloaded call, with one kind
+    // letter each; false, recording nothing, when no "(" follows the name.
+    bool parse_generic_arguments(std::string& letters, std::vector<node_ptr>& arguments, const std::string& name,
+                                 igeneric_function<T>* function, details::parameter_sequence_checker& checker);
 
     // A construct whose parser comes with a later feature: the pending node
     // is freed and the compile fails with an error naming the current token.

@@ -72,9 +72,8 @@ parser<real>::node_ptr parser<real>::parse_symbol_operand()
         return parse_define_constvar_statement();
     if (iequal(name, "swap"))
         return parse_swap_statement();
-    // return comes with the return nodes.
     if (control_allowed("return"))
-        return refuse_construct();
+        return parse_return_statement();
     if (iequal(name, "assert"))
         return parse_assert_statement();
 
@@ -176,11 +175,18 @@ parser<real>::node_ptr parser<real>::parse_table_symbol()
             usage.note_symbol(name, uk_function);
             return called(parse_vararg_function_call(f, name), "ERR225 - Failed to generate node for vararg function: '");
         }
-        // Generic, string and overloaded functions come with their call nodes.
-        if (first_in(&data::generic_functions) || first_in(&data::string_functions) ||
-            first_in(&data::overload_functions)) {
+        if (igeneric_function<T>* f = first_in(&data::generic_functions)) {
             usage.note_symbol(name, uk_function);
-            return refuse_construct();
+            return called(parse_generic_function_call(f, name), "ERR226 - Failed to generate node for generic function: '");
+        }
+        if (igeneric_function<T>* f = first_in(&data::string_functions)) {
+            usage.note_symbol(name, uk_function);
+            return called(parse_string_function_call(f, name), "ERR227 - Failed to generate node for string function: '");
+        }
+        if (igeneric_function<T>* f = first_in(&data::overload_functions)) {
+            usage.note_symbol(name, uk_function);
+            return called(parse_overload_function_call(f, name),
+                          "ERR228 - Failed to generate node for overload function: '");
         }
     }
     if (find_vector_in_tables(name)) {

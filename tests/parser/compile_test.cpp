@@ -72,7 +72,7 @@ TEST(Compile, ErrorTextsTokensAndModes)
         {"1 + )", "ERR005 - Mismatched brackets: ')'", 4, em_token},
         {"1 2", "ERR007 - Invalid token sequence: '1' and '2'", 0, em_token},
         {"1.2.3", "ERR004 - Invalid numeric token: 1.2", 0, em_lexer},
-        {"return", "ERR016 - General parsing error at token: 'return'", 0, em_syntax},
+        {"return", "ERR208 - Expected '[' at start of return statement", 6, em_syntax},
         {"1 := 2", "ERR266 - Cannot assign value to const variable", 2, em_syntax},
         {"y + 1 := 3", "ERR267 - Invalid branches for assignment operator ':='", 6, em_syntax},
         {"pi := 3", "ERR266 - Cannot assign value to const variable", 3, em_syntax},

@@ -1,0 +1,129 @@
+#include "ormeca/generator/expression_generator.hpp"
+#include "ormeca/nodes/functions/generic_function_nodes.hpp"
+#include "ormeca/nodes/functions/return_nodes.hpp"
+#include "ormeca/nodes/leaf_nodes.hpp"
+#include "ormeca/parser/parser.hpp"
+
+namespace ormeca::details {
+
+using real = numeric::real;
+using generator = expression_generator<real>;
+
+namespace {
+
+// A list with a missing entry builds nothing: every entry is released.
+bool release_if_incomplete(std::vector<expression_node<real>*>& arguments)
+{
+    for (expression_node<real>* a : arguments) {
+        if (!a) {
+            for (expression_node<real>*& b : arguments)
+                release_node(b);
+            arguments.clear();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Frees a node with the arguments it has taken, then those it has not, so
+// each argument goes exactly once; the caller's list is left empty.
+void discard(expression_node<real>* node, std::size_t taken, std::vector<expression_node<real>*>& arguments)
+{
+    collect_and_delete_nodes(node);
+    for (std::size_t i = taken; i < arguments.size(); ++i)
+        release_node(arguments[i]);
+    arguments.clear();
+}
+
+bool all_constant(const std::vector<expression_node<real>*>& arguments)
+{
+    for (const expression_node<real>* a : arguments)
+        if (!is_constant_node(a))
+            return false;
+    return true;
+}
+
+const char* call_node_text(bool string_result, std::size_t prototype)
+{
+    if (string_result)
+        return prototype == npos ? "ERR259 - Failed to synthesize node: string_function_node<igeneric_function_t>"
+                                 : "ERR259 - Failed to synthesize node: multimode_strfunction_node<igeneric_function_t>";
+    return prototype == npos ? "ERR258 - Failed to synthesize node: generic_function_node<igeneric_function_t>"
+                             : "ERR258 - Failed to synthesize node: multimode_genfunction_node<igeneric_function_t>";
+}
+
+} // namespace
+
+generator::node_ptr generator::synthesize_generic_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
+                                                       std::size_t prototype, bool string_result)
+{
+    if (release_if_incomplete(arguments))
+        return nullptr;
+    generic_call_node* node = create_generic_call_node(function, arguments, prototype, string_result);
+    // A string call keeps its string, which a literal cannot; a call without
+    // arguments or with side effects runs at every evaluation.
+    const bool folds = !string_result && function && !function->side_effects && !arguments.empty() &&
+                       all_constant(arguments);
+    if (!node->bind_arguments()) {
+        discard(node, node->bound_count(), arguments);
+        return nullptr;
+    }
+    arguments.clear();
+    node_ptr result = node;
+    if (folds) {
+        const T value = result->evaluate();
+        collect_and_delete_nodes(result);
+        return create_node<literal_node<T>>(value);
+    }
+    if (result->is_valid()) {
+        parser_.mark_side_effect();
+        return result;
+    }
+    record_error(em_synthesis, call_node_text(string_result, prototype), ORMECA_SITE);
+    collect_and_delete_nodes(result);
+    return nullptr;
+}
+
+generator::node_ptr generator::generic_function_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
+                                                     std::size_t prototype)
+{
+    return synthesize_generic_call(function, arguments, prototype, false);
+}
+
+generator::node_ptr generator::string_function_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
+                                                    std::size_t prototype)
+{
+    return synthesize_generic_call(function, arguments, prototype, true);
+}
+
+generator::node_ptr generator::synthesize_return(std::vector<node_ptr>& arguments)
+{
+    if (release_if_incomplete(arguments))
+        return nullptr;
+    // Every return of one compile hands its values to the same results.
+    if (!parser_.pending_return_results)
+        parser_.pending_return_results = new return_results<T>();
+    auto* node = create_node<return_node<T>>(arguments, parser_.pending_return_results);
+    if (!node->bind_arguments()) {
+        discard(node, node->bound_count(), arguments);
+        return nullptr;
+    }
+    arguments.clear();
+    if (node->is_valid()) {
+        parser_.mark_side_effect();
+        return node;
+    }
+    record_error(em_synthesis, "ERR260 - Failed to synthesize node: return_node", ORMECA_SITE);
+    node_ptr doomed = node;
+    collect_and_delete_nodes(doomed);
+    return nullptr;
+}
+
+generator::node_ptr generator::create_return_envelope(node_ptr body, return_results<T>* results, bool*& flag)
+{
+    auto* envelope = create_node<return_envelope_node<T>>(body, results);
+    flag = envelope->return_invoked_flag();
+    return envelope;
+}
+
+} // namespace ormeca::details

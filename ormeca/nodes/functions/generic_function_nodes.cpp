@@ -1,0 +1,250 @@
+#include "ormeca/nodes/functions/generic_function_nodes.hpp"
+
+#include "ormeca/nodes/leaf_nodes.hpp"
+
+namespace ormeca::details {
+
+namespace {
+
+// The characters a resolved pair names in a string of the given length: an
+// open end reaches the end; a start past the end, or after the end bound,
+// names nothing and fails like an unresolved range. A start at the end is an
+// empty part.
+bool characters_of(std::size_t length, std::size_t r0, std::size_t r1, std::size_t& count)
+{
+    if (r1 == npos)
+        r1 = length;
+    if (r0 > length || r0 > r1)
+        return false;
+    count = range_characters(length, r0, r1).second;
+    return true;
+}
+
+// A vector argument's elements as they are now; never more than its block holds.
+template <typename T>
+parameter_store vector_store(vector_interface<T>& v)
+{
+    vec_data_store<T>& store = v.result_store();
+    const std::size_t n = v.size() < store.size() ? v.size() : store.size();
+    return {store.data(), n, pk_vector};
+}
+
+template <typename T>
+bool fixed_bounds(const range_pack<T>& p)
+{
+    return p.start_const.first && p.end_const.first && !p.start_expr.first && !p.end_expr.first;
+}
+
+} // namespace
+
+template <typename T, typename F>
+bool generic_function_node<T, F>::bind_arguments()
+{
+    const std::size_t n = argument_list_.size();
+    scalar_cache_.assign(n, T(0));
+    parameter_list_.assign(n, parameter_store());
+    range_list_.assign(n, argument_range<T>());
+    branch_list_.assign(n, branch_pair<T>(nullptr, false));
+    string_range_args_.clear();
+    evaluated_args_.clear();
+    string_args_.clear();
+    vector_args_.clear();
+    bound_count_ = 0;
+
+    bool bound = true;
+    for (std::size_t i = 0; i < n && bound; ++i) {
+        expression_node<T>* a = argument_list_[i];
+        if (!a) {
+            bound = false;
+            break;
+        }
+        const node_kind kind = a->node_type();
+        parameter_store& s = parameter_list_[i];
+        if (is_vector_valued(kind)) {
+            auto* v = dynamic_cast<vector_interface<T>*>(a);
+            bound = v != nullptr;
+            if (bound) {
+                s = vector_store(*v);
+                vector_args_.emplace_back(i, v);
+            }
+        } else if (is_string_node(a)) {
+            bound = bind_string(i, a);
+        } else if (kind == nk_variable) {
+            // The function sees, and may change, the variable itself.
+            auto* v = dynamic_cast<variable_node<T>*>(a);
+            bound = v != nullptr;
+            if (bound)
+                s = {&v->value_ref(), 1, pk_scalar};
+        } else {
+            s = {&scalar_cache_[i], 1, pk_scalar};
+        }
+        if (!bound)
+            break;
+        if (kind != nk_variable)
+            evaluated_args_.push_back(i);
+        branch_list_[i] = make_branch(a);
+        bound_count_ = i + 1;
+    }
+    // The depth cached at creation saw no arguments.
+    this->depth_set = false;
+    compute_depth();
+    return bound;
+}
+
+template <typename T, typename F>
+bool generic_function_node<T, F>::bind_string(std::size_t i, expression_node<T>* a)
+{
+    auto* characters = dynamic_cast<string_base_node<T>*>(a);
+    auto* ranged = dynamic_cast<range_interface<T>*>(a);
+    if (!characters || !ranged)
+        return false;
+    argument_range<T>& r = range_list_[i];
+    r.data = characters->char_data();
+    r.size = characters->string_length();
+    r.string_node = characters;
+    r.constant = a->node_type() == nk_string_literal || a->node_type() == nk_const_string_range;
+    range_pack<T>& p = ranged->node_range();
+    if (r.constant && fixed_bounds(p)) {
+        r.r0 = p.start_const.second;
+        r.r1 = p.end_const.second;
+        r.failed = !characters_of(r.size, r.r0, r.r1, r.count);
+    } else {
+        r.range = &p;
+        string_range_args_.push_back(i);
+    }
+    string_args_.push_back(i);
+    parameter_list_[i] = {const_cast<char*>(r.data), r.size, pk_string};
+    return true;
+}
+
+template <typename T, typename F>
+bool generic_function_node<T, F>::point_string_store(std::size_t i)
+{
+    argument_range<T>& r = range_list_[i];
+    if (r.range) {
+        if (!characters_of(r.string_node->string_length(), r.r0, r.r1, r.count))
+            return false;
+    } else if (r.failed) {
+        return false;
+    }
+    const char* data = r.string_node->char_data() + r.r0;
+    if (r.constant) {
+        r.copy.assign(data, r.count);
+        data = r.copy.data();
+    }
+    parameter_list_[i] = {const_cast<char*>(data), r.count, pk_string};
+    return true;
+}
+
+template <typename T, typename F>
+bool generic_function_node<T, F>::refresh_arguments()
+{
+    for (const std::size_t i : evaluated_args_)
+        scalar_cache_[i] = branch_list_[i].first->evaluate();
+    // Every bound runs before any length is read: a later range's bounds may
+    // reassign an earlier argument's string.
+    for (const std::size_t i : string_range_args_) {
+        argument_range<T>& r = range_list_[i];
+        if (!r.range->resolve(r.r0, r.r1, npos))
+            return false;
+    }
+    for (const std::size_t i : string_args_)
+        if (!point_string_store(i))
+            return false;
+    for (const auto& v : vector_args_)
+        parameter_list_[v.first] = vector_store(*v.second);
+    return true;
+}
+
+template <typename T, typename F>
+T generic_function_node<T, F>::evaluate()
+{
+    if (!refresh_arguments())
+        return numeric::quiet_nan();
+    return (*function_)(parameter_list_);
+}
+
+template <typename T, typename F>
+std::size_t generic_function_node<T, F>::compute_depth()
+{
+    if (!this->depth_set) {
+        std::size_t deepest = 0;
+        for (const branch_pair<T>& b : branch_list_) {
+            const std::size_t d = b.first ? b.first->compute_depth() : 0;
+            deepest = d > deepest ? d : deepest;
+        }
+        this->depth = 1 + deepest;
+        this->depth_set = true;
+    }
+    return this->depth;
+}
+
+template <typename T>
+T multimode_genfunction_node<T>::evaluate()
+{
+    if (!this->refresh_arguments())
+        return numeric::quiet_nan();
+    return (*this->function_)(prototype_index_, this->parameter_list_);
+}
+
+template <typename T>
+string_function_node<T>::string_function_node(igeneric_function<T>* f,
+                                              const std::vector<expression_node<T>*>& arguments)
+    : generic_function_node<T, igeneric_function<T>>(f, arguments)
+{
+    result_range_.start_const = {true, 0};
+    result_range_.end_const = {true, 0};
+    result_range_.cache = {0, 0};
+}
+
+template <typename T>
+T string_function_node<T>::evaluate()
+{
+    if (!this->refresh_arguments()) {
+        // The string stays; its range fails until a call succeeds again.
+        result_range_.end_const.first = false;
+        return numeric::quiet_nan();
+    }
+    T result = call_function();
+    const std::size_t length = result_string_.size();
+    result_range_.start_const = {true, 0};
+    result_range_.end_const = {true, length};
+    result_range_.cache = {0, length};
+    return result;
+}
+
+template <typename T>
+T string_function_node<T>::call_function()
+{
+    return (*this->function_)(result_string_, this->parameter_list_);
+}
+
+template <typename T>
+T multimode_strfunction_node<T>::call_function()
+{
+    return (*this->function_)(prototype_index_, this->result_string_, this->parameter_list_);
+}
+
+using numeric::real;
+
+template class generic_function_node<real, igeneric_function<real>>;
+template class generic_function_node<real, null_igenfunc<real>>;
+template class multimode_genfunction_node<real>;
+template class string_function_node<real>;
+template class multimode_strfunction_node<real>;
+
+generic_call_node* create_generic_call_node(igeneric_function<real>* f,
+                                            const std::vector<expression_node<real>*>& arguments,
+                                            std::size_t prototype, bool string_result)
+{
+    if (string_result) {
+        if (prototype == npos)
+            return create_node<string_function_node<real>>(f, arguments);
+        return create_node<multimode_strfunction_node<real>>(f, arguments, prototype);
+    }
+    if (prototype == npos)
+        return create_node<generic_call_node>(f, arguments);
+    return create_node<multimode_genfunction_node<real>>(f, arguments, prototype);
+}
+
+} // namespace ormeca::details
