@@ -104,7 +104,11 @@ bool generic_function_node<T, F>::bind_string(std::size_t i, expression_node<T>*
     r.string_node = characters;
     r.constant = a->node_type() == nk_string_literal || a->node_type() == nk_const_string_range;
     range_pack<T>& p = ranged->node_range();
-    if (r.constant && fixed_bounds(p)) {
+    if (a->node_type() == nk_stringvar) {
+        // Its range is its length at its own evaluation, which a later
+        // argument's bounds may change.
+        r.whole = true;
+    } else if (r.constant && fixed_bounds(p)) {
         r.r0 = p.start_const.second;
         r.r1 = p.end_const.second;
         r.failed = !characters_of(r.size, r.r0, r.r1, r.count);
@@ -121,7 +125,10 @@ template <typename T, typename F>
 bool generic_function_node<T, F>::point_string_store(std::size_t i)
 {
     argument_range<T>& r = range_list_[i];
-    if (r.range) {
+    if (r.whole) {
+        r.r0 = 0;
+        r.count = r.string_node->string_length();
+    } else if (r.range) {
         if (!characters_of(r.string_node->string_length(), r.r0, r.r1, r.count))
             return false;
     } else if (r.failed) {

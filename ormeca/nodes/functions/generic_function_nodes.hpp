@@ -35,6 +35,8 @@ struct argument_range {
     std::size_t r0 = 0;
     std::size_t r1 = 0;
     std::size_t count = 0;
+    // A string variable is read whole, at its length when the call is made.
+    bool whole = false;
     // A literal never changes: the function gets a copy made for each call.
     bool constant = false;
     // A fixed range that names no characters of its literal fails every call.

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "ormeca/nodes/functions/generic_function_nodes.hpp"
+#include "parser/parser_test_support.hpp"
+
+namespace ormeca::testing {
+namespace {
+
+using details::npos;
+
+// One call as the function saw it.
+struct call_record {
+    std::size_t prototype = npos; // npos: a form without an index
+    bool string_form = false;
+    parameter_list stores;
+};
+
+// Records every call through any of the four forms, writes a value through
+// each scalar store when asked, and gives its string forms a fixed result.
+class recorder : public igeneric_function<real> {
+public:
+    explicit recorder(const std::string& sequence, int kind = grk_scalar, bool side_effects = true)
+        : igeneric_function<real>(sequence, kind)
+    {
+        this->side_effects = side_effects;
+    }
+
+    real operator()(parameter_list& p) override { return record(npos, p, nullptr); }
+    real operator()(std::string& r, parameter_list& p) override { return record(npos, p, &r); }
+    real operator()(const std::size_t& i, parameter_list& p) override { return record(i, p, nullptr); }
+    real operator()(const std::size_t& i, std::string& r, parameter_list& p) override { return record(i, p, &r); }
+
+    std::vector<call_record> calls;
+    std::optional<real> write;
+
+private:
+    real record(std::size_t prototype, parameter_list& p, std::string* result)
+    {
+        calls.push_back({prototype, result != nullptr, p});
+        // The first scalar as it came plus ten times the count, so values show.
+        real first(0);
+        if (!p.empty() && p[0].kind == pk_scalar)
+            first = *static_cast<real*>(p[0].data);
+        if (write)
+            for (parameter_store& s : p)
+                if (s.kind == pk_scalar)
+                    *static_cast<real*>(s.data) = *write;
+        if (result)
+            *result = "made";
+        return first + 10 * static_cast<long>(p.size());
+    }
+};
+
+struct generic_fixture {
+    compiler cc;
+    real& x = cc.define("x", real(3));
+
+    void add(const std::string& name, recorder& f) { ASSERT_TRUE(cc.table.register_generic_function(name, &f)); }
+};
+
+TEST(GenericCalls, AVariableArgumentIsSeenInPlaceAnExpressionThroughTheCache)
+{
+    generic_fixture f;
+    recorder g("T");
+    f.add("g", g);
+    ASSERT_TRUE(f.cc.compile("g(x)"));
+    EXPECT_EQ(f.cc.expr.root()->node_type(), details::nk_generic_function);
+    g.write = real(5);
+    EXPECT_EQ(f.cc.expr.value(), 13);
+    ASSERT_EQ(g.calls.size(), 1u);
+    EXPECT_EQ(g.calls[0].prototype, npos);
+    EXPECT_FALSE(g.calls[0].string_form);
+    ASSERT_EQ(g.calls[0].stores.size(), 1u);
+    EXPECT_EQ(g.calls[0].stores[0].data, &f.x);
+    EXPECT_EQ(g.calls[0].stores[0].size, 1u);
+    EXPECT_EQ(g.calls[0].stores[0].kind, pk_scalar);
+    EXPECT_EQ(f.x, 5);
+
+    ASSERT_TRUE(f.cc.compile("g(x + 1)"));
+    EXPECT_EQ(f.cc.expr.value(), 16);
+    EXPECT_NE(g.calls.back().stores[0].data, &f.x);
+    EXPECT_EQ(f.x, 5);
+    // The cache is refreshed before every call.
+    EXPECT_EQ(f.cc.expr.value(), 16);
+}
+
+TEST(GenericCalls, TheMatchedPrototypeIsPassedOnlyWhenThereIsAChoice)
+{
+    generic_fixture f;
+    recorder g("T|TT|Z");
+    recorder single("T*");
+    f.add("g", g);
+    f.add("one", single);
+    const struct { const char* text; recorder* function; std::size_t prototype; std::size_t arguments; } cases[] = {
+        {"g(1 + x)", &g, 0, 1},
+        {"g(x, 2)", &g, 1, 2},
+        {"g()", &g, 2, 0},
+        {"g + 1", &g, 2, 0},
+        {"one(x, x, x)", &single, npos, 3},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(f.cc.compile(c.text)) << c.text << ": " << f.cc.first_error();
+        f.cc.expr.value();
+        f.cc.expr.value();
+        ASSERT_EQ(c.function->calls.size(), 2u) << c.text;
+        for (const call_record& r : c.function->calls) {
+            EXPECT_EQ(r.prototype, c.prototype) << c.text;
+            EXPECT_EQ(r.stores.size(), c.arguments) << c.text;
+        }
+        c.function->calls.clear();
+    }
+}
+
+TEST(GenericCalls, AnOverloadedCallTakesTheReturnKindOfItsPrototype)
+{
+    generic_fixture f;
+    recorder h("T:T|S:TT", grk_overloaded);
+    f.add("h", h);
+    ASSERT_TRUE(f.cc.compile("h(x)"));
+    EXPECT_EQ(f.cc.expr.root()->node_type(), details::nk_generic_function);
+    EXPECT_EQ(f.cc.expr.value(), 13);
+    ASSERT_TRUE(f.cc.compile("h(x, 1)"));
+    ASSERT_EQ(f.cc.expr.root()->node_type(), details::nk_string_function);
+    EXPECT_EQ(f.cc.expr.value(), 23);
+    auto* text = dynamic_cast<details::string_base_node<real>*>(f.cc.expr.root());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->string_value(), "made");
+    ASSERT_EQ(h.calls.size(), 2u);
+    EXPECT_EQ(h.calls[0].prototype, 0u);
+    EXPECT_FALSE(h.calls[0].string_form);
+    EXPECT_EQ(h.calls[1].prototype, 1u);
+    EXPECT_TRUE(h.calls[1].string_form);
+
+    recorder s("T|TT", grk_string);
+    f.add("s", s);
+    ASSERT_TRUE(f.cc.compile("s(x)"));
+    EXPECT_EQ(f.cc.expr.root()->node_type(), details::nk_string_function);
+    f.cc.expr.value();
+    ASSERT_EQ(s.calls.size(), 1u);
+    EXPECT_EQ(s.calls[0].prototype, 0u);
+    EXPECT_TRUE(s.calls[0].string_form);
+}
+
+TEST(GenericCalls, OnlyConstantNumericCallsWithoutSideEffectsFold)
+{
+    generic_fixture f;
+    recorder pure("T*|Z", grk_scalar, false);
+    recorder noisy("T*", grk_scalar, true);
+    recorder text("T*", grk_string, false);
+    f.add("pure", pure);
+    f.add("noisy", noisy);
+    f.add("text", text);
+    const struct { const char* source; recorder* function; bool folds; } cases[] = {
+        {"pure(1, 2)", &pure, true}, {"pure(1, x)", &pure, false}, {"pure()", &pure, false},
+        {"noisy(1, 2)", &noisy, false}, {"text(1, 2)", &text, false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(f.cc.compile(c.source)) << c.source;
+        // A folded call ran once, while compiling, and marked no side effect.
+        EXPECT_EQ(c.function->calls.size(), c.folds ? 1u : 0u) << c.source;
+        EXPECT_EQ(f.cc.expr.root()->node_type() == details::nk_literal, c.folds) << c.source;
+        EXPECT_EQ(f.cc.p.side_effect_present, !c.folds) << c.source;
+        f.cc.expr.value();
+        f.cc.expr.value();
+        EXPECT_EQ(c.function->calls.size(), c.folds ? 1u : 2u) << c.source;
+        c.function->calls.clear();
+    }
+    ASSERT_TRUE(f.cc.compile("pure(1, 2)"));
+    EXPECT_EQ(f.cc.expr.value(), 21);
+}
+
+TEST(GenericCalls, ACallIsOneDeeperThanItsDeepestArgument)
+{
+    generic_fixture f;
+    recorder g("T*|Z");
+    g.zero_parameter_call_allowed = true;
+    f.add("g", g);
+    const struct { const char* text; std::size_t depth; } cases[] = {
+        {"g()", 1}, {"g(x)", 2}, {"g(g(g(x)))", 4}, {"g(1, g(g(x)), x)", 4}, {"return [g(g(x))]", 5},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(f.cc.compile(c.text)) << c.text;
+        EXPECT_EQ(f.cc.expr.root()->compute_depth(), c.depth) << c.text;
+    }
+    // Nested calls count toward the depth limit.
+    f.cc.p.settings.max_node_depth = 3;
+    ASSERT_TRUE(f.cc.compile("g(g(x))"));
+    EXPECT_FALSE(f.cc.compile("x + g(1, g(g(x)))"));
+    EXPECT_EQ(f.cc.first_error(), "ERR017 - Expression depth of 4 exceeds maximum allowed expression depth of 3");
+    EXPECT_FALSE(f.cc.compile("return [x, g(g(x))]"));
+    EXPECT_EQ(f.cc.first_error(), "ERR017 - Expression depth of 4 exceeds maximum allowed expression depth of 3");
+}
+
+struct call_error_case {
+    const char* sequence;
+    int kind;
+    bool zero_allowed;
+    diagnostic_case expected;
+    // Position of the last record, the resolution's ERR226 to ERR228.
+    std::size_t last_position;
+};
+
+TEST(GenericCalls, ErrorTextsAndPositions)
+{
+    const std::string generic = "ERR226 - Failed to generate node for generic function: 'g'";
+    const std::string string = "ERR227 - Failed to generate node for string function: 'g'";
+    const std::string overload = "ERR228 - Failed to generate node for overload function: 'g'";
+    const std::string zero135 = "ERR135 - Zero parameter call to generic function: g not allowed";
+    const std::string zero137 = "ERR137 - Zero parameter call to generic function: g not allowed";
+    const std::string zero139 = "ERR139 - Zero parameter call to generic function: g not allowed";
+    const call_error_case cases[] = {
+        {"T", grk_scalar, false, {"g()", {zero135, generic}, 3}, 3},
+        {"T", grk_scalar, true, {"g + 1", {zero137, generic}, 2}, 2},
+        // Without a text, a call without brackets is judged like «g()».
+        {"", grk_scalar, false, {"g + 1", {zero137, generic}, 2}, 2},
+        {"", grk_scalar, false, {"g()", {zero135, generic}, 3}, 3},
+        {"T*V", grk_scalar, false,
+         {"g(1)", {"ERR130 - Failed parameter type check for function 'g', Expected 'T*V' call set: 'T'",
+                   "ERR138 - Invalid input parameter sequence for call to generic function: g", generic}, 4}, 4},
+        {"TTS|TS", grk_scalar, false,
+         {"g(1, 2, x)", {"ERR131 - Failed parameter type check for function 'g', Best match: 'TTS' call set: 'TTT'",
+                         "ERR138 - Invalid input parameter sequence for call to generic function: g", generic}, 10}, 10},
+        {"T|T", grk_scalar, false,
+         {"g(1)", {"ERR133 - Function 'g' has a parameter sequence conflict between pseq_idx[0] andpseq_idx[1] "
+                   "param seq: T",
+                   "ERR134 - Type checker instantiation failure for generic function: g", generic}, 1}, 1},
+        {"T*", grk_scalar, false, {"g(1:2)", {"ERR136 - Expected ',' for call to generic function: g", generic}, 3}, 3},
+        // String-returning and overloaded calls need their brackets.
+        {"T", grk_string, true, {"g + 1", {string}, 2}, 2},
+        {"T", grk_string, false, {"g()", {zero139, string}, 3}, 3},
+        {"T*", grk_string, false, {"g(1:2)", {"ERR140 - Expected ',' for call to string function: g", string}, 3}, 3},
+        {"T", grk_string, false,
+         {"g(1, 2)", {"ERR130 - Failed parameter type check for function 'g', Expected 'T' call set: 'TT'",
+                      "ERR141 - Invalid input parameter sequence for call to string function: g", string}, 7}, 7},
+        // A refused text fails the call with the checker's record alone.
+        {"T?*", grk_string, false, {"g(1)", {"ERR132 - Invalid parameter sequence of 'T?*' for function: g", string}, 1}, 1},
+        {"S:T|S:T", grk_overloaded, false,
+         {"g(1)", {"ERR133 - Function 'g' has a parameter sequence conflict between pseq_idx[0] andpseq_idx[1] "
+                   "param seq: S:T", overload}, 1}, 1},
+        {"T:T|S:TT", grk_overloaded, false,
+         {"g(1, 2, 3)", {"ERR131 - Failed parameter type check for function 'g', Best match: 'T' call set: 'TTT'",
+                         "ERR142 - Invalid input parameter sequence for call to overloaded function: g", overload}, 10},
+         10},
+        {"T:T|S:TT", grk_overloaded, false, {"g()", {zero139, overload}, 3}, 3},
+        {"T:T", grk_overloaded, true, {"g * 2", {overload}, 2}, 2},
+        {"T", grk_overloaded, false, {"g(1)", {"ERR143 - Invalid return type for call to overloaded function: g", overload}, 4}, 4},
+        {"", grk_overloaded, false, {"g(1)", {"ERR143 - Invalid return type for call to overloaded function: g", overload}, 4}, 4},
+    };
+    for (const call_error_case& c : cases) {
+        compiler cc;
+        cc.define("x", real(1));
+        recorder g(c.sequence, c.kind);
+        g.zero_parameter_call_allowed = c.zero_allowed;
+        ASSERT_TRUE(cc.table.register_generic_function("g", &g)) << c.sequence;
+        expect_diagnostics(cc, c.expected);
+        ASSERT_GE(cc.p.error_count(), 1u);
+        EXPECT_EQ(cc.p.get_error(cc.p.error_count() - 1).token.position, c.last_position) << c.expected.text;
+        EXPECT_TRUE(g.calls.empty());
+    }
+}
+
+TEST(GenericCalls, ZeroArgumentCallsByTheirRules)
+{
+    const struct { const char* sequence; bool zero_allowed; const char* text; bool compiles; } cases[] = {
+        {"T", true, "g()", false},    {"Z", false, "g()", true},   {"T|Z", false, "g", true},
+        {"T", false, "g", false},     {"", true, "g", true},       {"", true, "g()", true},
+        {"T", true, "g", false},      {"Z", true, "g", true},
+    };
+    for (const auto& c : cases) {
+        compiler cc;
+        recorder g(c.sequence);
+        g.zero_parameter_call_allowed = c.zero_allowed;
+        ASSERT_TRUE(cc.table.register_generic_function("g", &g));
+        EXPECT_EQ(cc.compile(c.text), c.compiles) << c.sequence << " " << c.text << ": " << cc.first_error();
+        if (c.compiles) {
+            cc.expr.value();
+            ASSERT_EQ(g.calls.size(), 1u);
+            EXPECT_TRUE(g.calls[0].stores.empty());
+        }
+    }
+}
+
+// Under the sanitizer build: every refused call frees each argument it
+// parsed exactly once and leaves the variables alone.
+TEST(GenericCalls, RefusedCallsFreeTheirArgumentsOnce)
+{
+    generic_fixture f;
+    recorder g("TT");
+    recorder s("TT", grk_string);
+    recorder h("T:TT", grk_overloaded);
+    f.add("g", g);
+    f.add("s", s);
+    f.add("h", h);
+    for (const char* text : {"g(x + 1, x, x * 2)", "g(x + 1, x : 1)", "s(x + 1, x, x * 2)", "s(x - 1 : 2)",
+                             "h(x + 1)", "h(x * 2, x : 1)", "g(x + 1, nope)", "s(x, x) + 1"}) {
+        EXPECT_FALSE(f.cc.compile(text)) << text;
+        EXPECT_EQ(f.cc.value("x + 1"), 4) << text;
+    }
+}
+
+// A node that counts its destructions, and one that claims to be a vector
+// without being one, so that binding fails on it.
+class counted_node final : public details::expression_node<real> {
+public:
+    explicit counted_node(int& deleted) : deleted_(deleted) {}
+    ~counted_node() override { ++deleted_; }
+    real evaluate() override { return real(1); }
+
+private:
+    int& deleted_;
+};
+
+class false_vector_node final : public details::expression_node<real> {
+public:
+    explicit false_vector_node(int& deleted) : deleted_(deleted) {}
+    ~false_vector_node() override { ++deleted_; }
+    real evaluate() override { return real(0); }
+    details::node_kind node_type() const override { return details::nk_vector; }
+
+private:
+    int& deleted_;
+};
+
+TEST(GenericCalls, AFailedBindingReleasesEachArgumentOnceAndEmptiesTheList)
+{
+    compiler cc;
+    recorder g("T*");
+    using details::expression_node;
+    for (int form = 0; form < 3; ++form) {
+        int deleted = 0;
+        std::vector<expression_node<real>*> arguments = {
+            details::create_node<counted_node>(deleted), details::create_node<false_vector_node>(deleted),
+            details::create_node<counted_node>(deleted)};
+        expression_node<real>* node = nullptr;
+        if (form == 0)
+            node = cc.p.generator().generic_function_call(&g, arguments, npos);
+        else if (form == 1)
+            node = cc.p.generator().string_function_call(&g, arguments, 1);
+        else
+            node = cc.p.generator().synthesize_return(arguments);
+        EXPECT_EQ(node, nullptr);
+        EXPECT_TRUE(arguments.empty());
+        EXPECT_EQ(deleted, 3) << form;
+        EXPECT_EQ(cc.p.error_count(), 0u);
+    }
+
+    // A missing argument: the others are released and nothing is recorded.
+    int deleted = 0;
+    std::vector<expression_node<real>*> arguments = {details::create_node<counted_node>(deleted), nullptr};
+    EXPECT_EQ(cc.p.generator().generic_function_call(&g, arguments, npos), nullptr);
+    EXPECT_TRUE(arguments.empty());
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(cc.p.error_count(), 0u);
+
+    // Without a function: the node is refused with its own record and takes
+    // its arguments along.
+    const struct { bool string_result; std::size_t prototype; const char* text; } refusals[] = {
+        {false, npos, "ERR258 - Failed to synthesize node: generic_function_node<igeneric_function_t>"},
+        {false, 0, "ERR258 - Failed to synthesize node: multimode_genfunction_node<igeneric_function_t>"},
+        {true, npos, "ERR259 - Failed to synthesize node: string_function_node<igeneric_function_t>"},
+        {true, 2, "ERR259 - Failed to synthesize node: multimode_strfunction_node<igeneric_function_t>"},
+    };
+    for (const auto& r : refusals) {
+        compiler fresh;
+        deleted = 0;
+        arguments = {details::create_node<counted_node>(deleted), details::create_node<counted_node>(deleted)};
+        auto& generator = fresh.p.generator();
+        EXPECT_EQ(r.string_result ? generator.string_function_call(nullptr, arguments, r.prototype)
+                                  : generator.generic_function_call(nullptr, arguments, r.prototype),
+                  nullptr);
+        EXPECT_TRUE(arguments.empty());
+        EXPECT_EQ(deleted, 2);
+        ASSERT_EQ(fresh.p.error_count(), 1u);
+        EXPECT_EQ(fresh.p.get_error(0).diagnostic, r.text);
+        EXPECT_EQ(fresh.p.get_error(0).mode, em_synthesis);
+        EXPECT_EQ(fresh.p.get_error(0).token.position, details::no_position);
+    }
+}
+
+} // namespace
+} // namespace ormeca::testing
