@@ -77,3 +77,23 @@ session("return_batch", [
     ("$batch_run 00", ""),
     ("return [1]", scalars(1) + NAN),
 ])
+
+# --- strings --------------------------------------------------------------------
+grown = "abcdefghijklmnopqrstuvwxyz0123456789ABCD"
+assert len(grown) == 40
+session("return_strings", [
+    ("var s := 'abcdef'; return [s[1:3], 'xy', s, ''[]]",
+     returned(("String", "bcd"), ("String", "xy"), ("String", "abcdef"), ("Scalar", "0")) + NAN),
+    # The second value's bound replaces the first string: it is read after
+    # every bound ran.
+    ("var s := 'abcdefghijklmnopq'; var t := 'xyz'; return [s, t[(s := '%s')[] - 40:2]]" % grown,
+     returned(("String", grown), ("String", "xyz")) + NAN),
+    ("var s := ''; for (var i := 0; i < 5; i += 1) { s += 'a'; if (i == 2) return [s, i]; }",
+     returned(("String", "aaa"), ("Scalar", "2")) + NAN),
+    ("var x := 1; var s := 'noway'; return [x > 0 ? 'yes' : s[0:1], ('ab' + 'cd')[1:2]]",
+     returned(("String", "yes"), ("String", "bc")) + NAN),
+    # A failed range hands nothing back and ends nothing.
+    ("var s := 'ab'; var x := 3; return [s[x:9]]", NAN),
+    # Shown up to the first zero byte.
+    ("return ['a\\0x00b', 'c']", returned(("String", "a"), ("String", "c")) + NAN),
+])

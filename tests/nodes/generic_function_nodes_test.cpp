@@ -3,11 +3,12 @@
 #include <functional>
 #include <string>
 
-#include "nodes/node_test_support.hpp"
+#include "nodes/string_test_support.hpp"
 #include "ormeca/nodes/functions/generic_function_nodes.hpp"
 #include "ormeca/nodes/functions/return_nodes.hpp"
 #include "ormeca/nodes/loop_control.hpp"
 #include "ormeca/nodes/operator_nodes.hpp"
+#include "ormeca/nodes/strings/string_leaf_nodes.hpp"
 #include "ormeca/nodes/strings/stringvar_node.hpp"
 #include "ormeca/symbols/expression.hpp"
 
@@ -54,39 +55,8 @@ private:
     }
 };
 
-// A string node of any string kind over a text and a range pack it owns:
-// kind 19 plays a literal, 21 a constant range, 20 a range over a variable.
-class text_node final : public node, public string_base_node<real>, public range_interface<real> {
-public:
-    text_node(node_kind kind, std::string& text, const range_pack<real>& range)
-        : kind_(kind), text_(&text), range_(range)
-    {
-    }
-    ~text_node() override { range_.free_bound_nodes(); }
-
-    real evaluate() override { return numeric::quiet_nan(); }
-    node_kind node_type() const override { return kind_; }
-    std::string string_value() const override { return *text_; }
-    const char* char_data() const override { return text_->data(); }
-    std::size_t string_length() const override { return text_->size(); }
-    range_pack<real>& node_range() override { return range_; }
-    const range_pack<real>& node_range() const override { return range_; }
-
-private:
-    node_kind kind_;
-    std::string* text_;
-    range_pack<real> range_;
-};
-
-range_pack<real> constant_range(std::size_t r0, std::size_t r1)
-{
-    range_pack<real> p;
-    p.start_const = {true, r0};
-    p.end_const = {true, r1};
-    return p;
-}
-
-range_pack<real> expression_range(node* r0, std::size_t r1)
+// A range whose start is an expression and whose end is a constant.
+range_pack<real> start_expression_range(node* r0, std::size_t r1)
 {
     range_pack<real> p;
     p.start_expr = {true, r0};
@@ -94,9 +64,11 @@ range_pack<real> expression_range(node* r0, std::size_t r1)
     return p;
 }
 
-node* text(node_kind kind, std::string& s, const range_pack<real>& range)
+node* ranged(std::string& s, const range_pack<real>& range) { return create_node<string_range_node<real>>(s, range); }
+
+node* constant_ranged(const std::string& s, const range_pack<real>& range)
 {
-    return create_node<text_node>(kind, s, range);
+    return create_node<const_string_range_node<real>>(s, range);
 }
 
 // A vector-valued node whose size is 0 until it is evaluated, as a
@@ -195,7 +167,7 @@ TEST(GenericFunctionNodes, StringStoresFollowTheCurrentCharactersOfEachCall)
     std::string s = "abcdef";
     std::string t = "uvwxyz";
     stringvar_node<real> sv(s);
-    bound_call c(f, {&sv, text(nk_string_range, t, constant_range(1, 3))});
+    bound_call c(f, {&sv, ranged(t, constant_range(1, 3))});
     c.root->evaluate();
     s = "xy";
     t = "ab";
@@ -214,11 +186,9 @@ TEST(GenericFunctionNodes, StringStoresFollowTheCurrentCharactersOfEachCall)
 TEST(GenericFunctionNodes, ALiteralReachesEachCallAsAFreshCopy)
 {
     watcher f;
-    std::string literal = "abc";
-    std::string constant = "abcdef";
-    bound_call c(f, {text(nk_string_literal, literal, constant_range(0, 3)),
-                     text(nk_const_string_range, constant, constant_range(1, 3)),
-                     text(nk_const_string_range, constant, constant_range(6, 9))});
+    auto* literal = create_node<string_literal_node<real>>("abc");
+    auto* constant = create_node<const_string_range_node<real>>("abcdef", constant_range(1, 3));
+    bound_call c(f, {literal, constant, constant_ranged("abcdef", constant_range(6, 9))});
     // A function that writes its string arguments changes only its copies.
     f.act = [](parameter_list& p) {
         for (parameter_store& s : p)
@@ -235,22 +205,21 @@ TEST(GenericFunctionNodes, ALiteralReachesEachCallAsAFreshCopy)
         EXPECT_EQ(call[2].text, "");
         EXPECT_EQ(call[2].store.size, 0u);
     }
-    EXPECT_EQ(literal, "abc");
-    EXPECT_EQ(constant, "abcdef");
-    EXPECT_NE(f.calls[0][0].store.data, literal.data());
+    EXPECT_EQ(literal->string_value(), "abc");
+    EXPECT_EQ(constant->string_value(), "abcdef");
+    EXPECT_NE(f.calls[0][0].store.data, literal->char_data());
 }
 
 TEST(GenericFunctionNodes, AFailedRangeSkipsTheCall)
 {
-    std::string constant = "abcdef";
     std::string value = "abcdef";
     real start(3);
     variable_node<real> start_node(start);
     const struct { const char* name; std::function<node*()> argument; } cases[] = {
-        {"constant start past the end", [&] { return text(nk_const_string_range, constant, constant_range(7, 9)); }},
-        {"constant start after the end bound", [&] { return text(nk_const_string_range, constant, constant_range(3, 1)); }},
-        {"missing bound", [&] { return text(nk_string_range, value, range_pack<real>()); }},
-        {"start after the end bound", [&] { return text(nk_string_range, value, expression_range(&start_node, 1)); }},
+        {"constant start past the end", [&] { return constant_ranged("abcdef", constant_range(7, 9)); }},
+        {"constant start after the end bound", [&] { return constant_ranged("abcdef", constant_range(3, 1)); }},
+        {"missing bound", [&] { return ranged(value, range_pack<real>()); }},
+        {"start after the end bound", [&] { return ranged(value, start_expression_range(&start_node, 1)); }},
     };
     for (const auto& c : cases) {
         watcher f;
@@ -262,7 +231,7 @@ TEST(GenericFunctionNodes, AFailedRangeSkipsTheCall)
     // An open end reaches the current end; a start at the end is an empty
     // part, one past it fails.
     watcher f;
-    bound_call call(f, {text(nk_string_range, value, expression_range(&start_node, npos))});
+    bound_call call(f, {ranged(value, start_expression_range(&start_node, npos))});
     EXPECT_EQ(call.root->evaluate(), 1);
     start = 6;
     EXPECT_EQ(call.root->evaluate(), 2);
@@ -285,7 +254,7 @@ TEST(GenericFunctionNodes, EveryBoundRunsBeforeAnyStringIsRead)
     std::string t = "xyz";
     const std::string longer = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
     stringvar_node<real> sv(s);
-    bound_call c(f, {&sv, text(nk_string_range, t, expression_range(create_node<assigning_node>(s, longer, 0), 2))});
+    bound_call c(f, {&sv, ranged(t, start_expression_range(create_node<assigning_node>(s, longer, 0), 2))});
     EXPECT_EQ(c.root->evaluate(), 1);
     ASSERT_EQ(f.calls.size(), 1u);
     EXPECT_EQ(f.calls[0][0].text, longer);
@@ -348,7 +317,7 @@ TEST(GenericFunctionNodes, ASkippedStringCallKeepsItsStringButFailsItsRange)
     std::string value = "abcdef";
     real start(0);
     variable_node<real> start_node(start);
-    bound_call c(f, {text(nk_string_range, value, expression_range(&start_node, 2))}, npos, true);
+    bound_call c(f, {ranged(value, start_expression_range(&start_node, 2))}, npos, true);
     auto* result = dynamic_cast<string_base_node<real>*>(c.root);
     auto& range = dynamic_cast<range_interface<real>*>(c.root)->node_range();
     std::size_t r0 = 0;
@@ -424,8 +393,7 @@ TEST(ReturnNodes, AReturnPublishesItsValuesAndUnwindsToTheEnvelope)
     real x(4);
     variable_node<real> v(x);
     std::string value = "abcdef";
-    auto* ret = create_node<return_node<real>>(std::vector<node*>{&v, lit(5), text(nk_string_range, value,
-                                                                                constant_range(2, 3))},
+    auto* ret = create_node<return_node<real>>(std::vector<node*>{&v, lit(5), ranged(value, constant_range(2, 3))},
                                                &results);
     ASSERT_TRUE(ret->bind_arguments());
     EXPECT_TRUE(ret->is_valid());

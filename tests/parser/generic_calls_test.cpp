@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "ormeca/nodes/functions/generic_function_nodes.hpp"
+#include "ormeca/nodes/strings/stringvar_node.hpp"
 #include "parser/parser_test_support.hpp"
 
 namespace ormeca::testing {
@@ -15,6 +17,8 @@ struct call_record {
     std::size_t prototype = npos; // npos: a form without an index
     bool string_form = false;
     parameter_list stores;
+    // The characters of each string store, empty for the others.
+    std::vector<std::string> texts;
 };
 
 // Records every call through any of the four forms, writes a value through
@@ -34,11 +38,16 @@ public:
 
     std::vector<call_record> calls;
     std::optional<real> write;
+    // Overwrites every character of its string arguments.
+    bool scribble = false;
 
 private:
     real record(std::size_t prototype, parameter_list& p, std::string* result)
     {
-        calls.push_back({prototype, result != nullptr, p});
+        calls.push_back({prototype, result != nullptr, p, {}});
+        for (const parameter_store& s : p)
+            calls.back().texts.push_back(
+                s.kind == pk_string ? std::string(static_cast<const char*>(s.data), s.size) : std::string());
         // The first scalar as it came plus ten times the count, so values show.
         real first(0);
         if (!p.empty() && p[0].kind == pk_scalar)
@@ -47,6 +56,10 @@ private:
             for (parameter_store& s : p)
                 if (s.kind == pk_scalar)
                     *static_cast<real*>(s.data) = *write;
+        if (scribble)
+            for (parameter_store& s : p)
+                if (s.kind == pk_string)
+                    std::fill_n(static_cast<char*>(s.data), s.size, '#');
         if (result)
             *result = "made";
         return first + 10 * static_cast<long>(p.size());
@@ -298,6 +311,95 @@ TEST(GenericCalls, RefusedCallsFreeTheirArgumentsOnce)
         EXPECT_FALSE(f.cc.compile(text)) << text;
         EXPECT_EQ(f.cc.value("x + 1"), 4) << text;
     }
+}
+
+TEST(GenericCalls, StringArgumentsAreTheirCurrentCharacters)
+{
+    generic_fixture f;
+    recorder g("T*|TS|S|SS|S*");
+    f.add("g", g);
+    std::string c_text = "const";
+    f.cc.table.data()->strings.add("c", new details::stringvar_node<real>(c_text), true);
+    const struct { const char* text; std::vector<std::string> texts; std::size_t prototype; } cases[] = {
+        {"g(x, 'ab')", {"", "ab"}, 1},
+        {"g('a')", {"a"}, 2},
+        {"g('a', 'bc')", {"a", "bc"}, 3},
+        {"g('abcdef'[1:3], 'abc'[1:], '')", {"bcd", "bc", ""}, 4},
+        {"var s := 'abcdef'; g(s[1:3]); s := 'ab'; g(s[1:3])", {"bcd"}, 2},
+        {"var y := 1; g('abcdef'[y:y + 2])", {"bcd"}, 2},
+        {"g(c, c[1:2])", {"const", "on"}, 3},
+        {"var s := 'ab'; var t := 'cd'; g(s + t, (s + t)[3:])", {"abcd", "d"}, 3},
+    };
+    for (const auto& c : cases) {
+        g.calls.clear();
+        ASSERT_TRUE(f.cc.compile(c.text)) << c.text << ": " << f.cc.first_error();
+        f.cc.expr.value();
+        ASSERT_FALSE(g.calls.empty()) << c.text;
+        EXPECT_EQ(g.calls[0].texts, c.texts) << c.text;
+        EXPECT_EQ(g.calls[0].prototype, c.prototype) << c.text;
+        for (std::size_t i = 0; i < c.texts.size(); ++i)
+            if (!c.texts[i].empty())
+                EXPECT_EQ(g.calls[0].stores[i].kind, pk_string) << c.text;
+    }
+    // The second call of the fifth case saw the shorter value, cut at its end.
+    ASSERT_TRUE(f.cc.compile(cases[4].text));
+    g.calls.clear();
+    f.cc.expr.value();
+    ASSERT_EQ(g.calls.size(), 2u);
+    EXPECT_EQ(g.calls[1].texts, std::vector<std::string>{"b"});
+}
+
+TEST(GenericCalls, ACallWhoseStringRangeFailsIsSkipped)
+{
+    generic_fixture f;
+    recorder g("S");
+    f.add("g", g);
+    for (const char* text : {"var s := 'ab'; var y := 3; g(s[y:9])", "var s := 'abc'; var y := 2; g(s[y:y - 1])",
+                             "var y := 7; g('abcdef'[y:])", "var y := 7; g(('ab' + 'cd')[y:9])"}) {
+        ASSERT_TRUE(f.cc.compile(text)) << text << ": " << f.cc.first_error();
+        EXPECT_TRUE(isnan(f.cc.expr.value())) << text;
+        EXPECT_TRUE(g.calls.empty()) << text;
+    }
+}
+
+TEST(GenericCalls, ALiteralOrConstantArgumentNeverChanges)
+{
+    generic_fixture f;
+    recorder g("S");
+    g.scribble = true;
+    f.add("g", g);
+    std::string c_text = "const";
+    f.cc.table.data()->strings.add("c", new details::stringvar_node<real>(c_text), true);
+    std::string v_text = "var";
+    f.cc.table.data()->strings.add("v", new details::stringvar_node<real>(v_text), false);
+    for (const char* text : {"g('abc')", "g('abcdef'[1:3])", "var y := 1; g('abcdef'[y:3])", "g(c)", "g(c[1:3])"}) {
+        ASSERT_TRUE(f.cc.compile(std::string("for (var i := 0; i < 2; i += 1) { ") + text + " }")) << text;
+        g.calls.clear();
+        f.cc.expr.value();
+        ASSERT_EQ(g.calls.size(), 2u) << text;
+        EXPECT_EQ(g.calls[0].texts, g.calls[1].texts) << text;
+        EXPECT_EQ(g.calls[1].texts[0].find('#'), std::string::npos) << text;
+    }
+    EXPECT_EQ(c_text, "const");
+    // A variable is the function's to write.
+    ASSERT_TRUE(f.cc.compile("g(v)"));
+    f.cc.expr.value();
+    EXPECT_EQ(v_text, "###");
+}
+
+TEST(GenericCalls, AStringFunctionIsAStringOperand)
+{
+    generic_fixture f;
+    recorder s("T", grk_string);
+    f.add("f", s);
+    const struct { const char* text; real expected; } cases[] = {
+        {"f(1)[0:1] == 'ma'", real(1)}, {"(f(1) + 'z') == 'madez'", real(1)}, {"f(x)[]", real(4)},
+        {"'d' in f(1)", real(1)},       {"var t := f(1); t[1:2] == 'ad'", real(1)},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(same_value(f.cc.value(c.text), c.expected)) << c.text << ": " << f.cc.first_error();
+    EXPECT_FALSE(f.cc.compile("f(1) + 1"));
+    EXPECT_EQ(f.cc.first_error(), "ERR242 - Invalid branch pair for string operator '+'");
 }
 
 // A node that counts its destructions, and one that claims to be a vector

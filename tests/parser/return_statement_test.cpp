@@ -43,6 +43,28 @@ TEST(ReturnStatement, AReturnHandsBackOneStorePerValueInSourceOrder)
     EXPECT_EQ(f.scalar(0), 10);
 }
 
+TEST(ReturnStatement, ReturnedStringsAreTheCharactersOfTheirRanges)
+{
+    return_fixture f;
+    ASSERT_TRUE(f.cc.compile("var s := 'abcdef'; return [1, 'a', s[2:3], s]"));
+    EXPECT_EQ(f.cc.p.usage.return_signatures, std::vector<std::string>{"TSSS"});
+    f.evaluate_to_a_return();
+    ASSERT_EQ(f.values().size(), 4u);
+    const struct { parameter_kind kind; const char* text; } expected[] = {
+        {pk_scalar, ""}, {pk_string, "a"}, {pk_string, "cd"}, {pk_string, "abcdef"}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const parameter_store& s = f.values()[i];
+        EXPECT_EQ(s.kind, expected[i].kind) << i;
+        if (s.kind == pk_string)
+            EXPECT_EQ(std::string(static_cast<const char*>(s.data), s.size), expected[i].text) << i;
+    }
+    // A range that fails hands nothing back.
+    ASSERT_TRUE(f.cc.compile("var s := 'ab'; var y := 3; return [s[y:9]]"));
+    EXPECT_TRUE(isnan(f.cc.expr.value()));
+    EXPECT_FALSE(f.cc.expr.return_invoked());
+    EXPECT_FALSE(f.available());
+}
+
 TEST(ReturnStatement, AnEvaluationThatSkipsTheReturnClearsBothFlags)
 {
     return_fixture f;

@@ -6,20 +6,6 @@ namespace ormeca::details {
 
 namespace {
 
-// The characters a resolved pair names in a string of the given length: an
-// open end reaches the end; a start past the end, or after the end bound,
-// names nothing and fails like an unresolved range. A start at the end is an
-// empty part.
-bool characters_of(std::size_t length, std::size_t r0, std::size_t r1, std::size_t& count)
-{
-    if (r1 == npos)
-        r1 = length;
-    if (r0 > length || r0 > r1)
-        return false;
-    count = range_characters(length, r0, r1).second;
-    return true;
-}
-
 // A vector argument's elements as they are now; never more than its block holds.
 template <typename T>
 parameter_store vector_store(vector_interface<T>& v)
@@ -111,7 +97,7 @@ bool generic_function_node<T, F>::bind_string(std::size_t i, expression_node<T>*
     } else if (r.constant && fixed_bounds(p)) {
         r.r0 = p.start_const.second;
         r.r1 = p.end_const.second;
-        r.failed = !characters_of(r.size, r.r0, r.r1, r.count);
+        r.failed = !range_part(r.size, r.r0, r.r1, r.count);
     } else {
         r.range = &p;
         string_range_args_.push_back(i);
@@ -129,7 +115,7 @@ bool generic_function_node<T, F>::point_string_store(std::size_t i)
         r.r0 = 0;
         r.count = r.string_node->string_length();
     } else if (r.range) {
-        if (!characters_of(r.string_node->string_length(), r.r0, r.r1, r.count))
+        if (!range_part(r.string_node->string_length(), r.r0, r.r1, r.count))
             return false;
     } else if (r.failed) {
         return false;
@@ -199,9 +185,7 @@ string_function_node<T>::string_function_node(igeneric_function<T>* f,
                                               const std::vector<expression_node<T>*>& arguments)
     : generic_function_node<T, igeneric_function<T>>(f, arguments)
 {
-    result_range_.start_const = {true, 0};
-    result_range_.end_const = {true, 0};
-    result_range_.cache = {0, 0};
+    result_range_.set_whole(0);
 }
 
 template <typename T>
@@ -209,14 +193,11 @@ T string_function_node<T>::evaluate()
 {
     if (!this->refresh_arguments()) {
         // The string stays; its range fails until a call succeeds again.
-        result_range_.end_const.first = false;
+        result_range_.set_failed();
         return numeric::quiet_nan();
     }
     T result = call_function();
-    const std::size_t length = result_string_.size();
-    result_range_.start_const = {true, 0};
-    result_range_.end_const = {true, length};
-    result_range_.cache = {0, length};
+    result_range_.set_whole(result_string_.size());
     return result;
 }
 
