@@ -104,14 +104,18 @@ TEST(GenericCalls, TheMatchedPrototypeIsPassedOnlyWhenThereIsAChoice)
     generic_fixture f;
     recorder g("T|TT|Z");
     recorder single("T*");
+    recorder open("S|SS");
     f.add("g", g);
     f.add("one", single);
+    f.add("open", open);
     const struct { const char* text; recorder* function; std::size_t prototype; std::size_t arguments; } cases[] = {
         {"g(1 + x)", &g, 0, 1},
         {"g(x, 2)", &g, 1, 2},
         {"g()", &g, 2, 0},
         {"g + 1", &g, 2, 0},
         {"one(x, x, x)", &single, npos, 3},
+        {"open('f')", &open, 0, 1},
+        {"open('f', 'r')", &open, 1, 2},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(f.cc.compile(c.text)) << c.text << ": " << f.cc.first_error();
