@@ -35,6 +35,41 @@ void discard(expression_node<real>* node, std::size_t taken, std::vector<express
     arguments.clear();
 }
 
+// Binds the node's arguments; when that fails, or throws, the node and the
+// arguments go as discard says.
+template <typename Node>
+bool bind_or_discard(Node* node, std::vector<expression_node<real>*>& arguments)
+{
+    bool bound = false;
+    try {
+        bound = node->bind_arguments();
+    } catch (...) {
+        discard(node, node->bound_count(), arguments);
+        throw;
+    }
+    if (!bound) {
+        discard(node, node->bound_count(), arguments);
+        return false;
+    }
+    // The node owns every argument from here on.
+    arguments.clear();
+    return true;
+}
+
+// Runs a call over constant arguments once and puts a literal in its place.
+expression_node<real>* fold(expression_node<real>* node)
+{
+    real value;
+    try {
+        value = node->evaluate();
+    } catch (...) {
+        collect_and_delete_nodes(node);
+        throw;
+    }
+    collect_and_delete_nodes(node);
+    return create_node<literal_node<real>>(value);
+}
+
 bool all_constant(const std::vector<expression_node<real>*>& arguments)
 {
     for (const expression_node<real>* a : arguments)
@@ -64,17 +99,11 @@ generator::node_ptr generator::synthesize_generic_call(igeneric_function<T>* fun
     // arguments or with side effects runs at every evaluation.
     const bool folds = !string_result && function && !function->side_effects && !arguments.empty() &&
                        all_constant(arguments);
-    if (!node->bind_arguments()) {
-        discard(node, node->bound_count(), arguments);
+    if (!bind_or_discard(node, arguments))
         return nullptr;
-    }
-    arguments.clear();
     node_ptr result = node;
-    if (folds) {
-        const T value = result->evaluate();
-        collect_and_delete_nodes(result);
-        return create_node<literal_node<T>>(value);
-    }
+    if (folds)
+        return fold(result);
     if (result->is_valid()) {
         parser_.mark_side_effect();
         return result;
@@ -104,11 +133,8 @@ generator::node_ptr generator::synthesize_return(std::vector<node_ptr>& argument
     if (!parser_.pending_return_results)
         parser_.pending_return_results = new return_results<T>();
     auto* node = create_node<return_node<T>>(arguments, parser_.pending_return_results);
-    if (!node->bind_arguments()) {
-        discard(node, node->bound_count(), arguments);
+    if (!bind_or_discard(node, arguments))
         return nullptr;
-    }
-    arguments.clear();
     if (node->is_valid()) {
         parser_.mark_side_effect();
         return node;

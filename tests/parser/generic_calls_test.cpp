@@ -341,9 +341,11 @@ TEST(GenericCalls, StringArgumentsAreTheirCurrentCharacters)
         ASSERT_FALSE(g.calls.empty()) << c.text;
         EXPECT_EQ(g.calls[0].texts, c.texts) << c.text;
         EXPECT_EQ(g.calls[0].prototype, c.prototype) << c.text;
-        for (std::size_t i = 0; i < c.texts.size(); ++i)
-            if (!c.texts[i].empty())
+        for (std::size_t i = 0; i < c.texts.size(); ++i) {
+            if (!c.texts[i].empty()) {
                 EXPECT_EQ(g.calls[0].stores[i].kind, pk_string) << c.text;
+            }
+        }
     }
     // The second call of the fifth case saw the shorter value, cut at its end.
     ASSERT_TRUE(f.cc.compile(cases[4].text));

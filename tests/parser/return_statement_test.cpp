@@ -55,8 +55,9 @@ TEST(ReturnStatement, ReturnedStringsAreTheCharactersOfTheirRanges)
     for (std::size_t i = 0; i < 4; ++i) {
         const parameter_store& s = f.values()[i];
         EXPECT_EQ(s.kind, expected[i].kind) << i;
-        if (s.kind == pk_string)
+        if (s.kind == pk_string) {
             EXPECT_EQ(std::string(static_cast<const char*>(s.data), s.size), expected[i].text) << i;
+        }
     }
     // A range that fails hands nothing back.
     ASSERT_TRUE(f.cc.compile("var s := 'ab'; var y := 3; return [s[y:9]]"));
