@@ -77,7 +77,6 @@ public:
     virtual bool refresh_arguments();
 
     std::size_t bound_count() const { return bound_count_; }
-    const parameter_list& parameters() const { return parameter_list_; }
 
 protected:
     F* function_;
