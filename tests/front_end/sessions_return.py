@@ -97,3 +97,20 @@ session("return_strings", [
     # Shown up to the first zero byte.
     ("return ['a\\0x00b', 'c']", returned(("String", "a"), ("String", "c")) + NAN),
 ])
+
+# --- vectors ----------------------------------------------------------------------
+session("return_vectors", [
+    ("var v[3] := {1, 2, 3}; var s := 'abcdef'; return [v, s[1:3], 'xy']",
+     returned(("Vector", "1 2 3"), ("String", "bcd"), ("String", "xy")) + NAN),
+    # A conditional vector's count is read after it ran.
+    ("var c := 1; var v[2] := {1, 2}; var w[2] := {3, 4}; return [c ? w : v]", returned(("Vector", "3 4")) + NAN),
+    ("var c := 0; var v[2] := {1, 2}; var w[3] := {3, 4, 5}; return [c ? w : v, c ? v : w]",
+     returned(("Vector", "1 2"), ("Vector", "3 4 5")) + NAN),
+    ("var v[3] := {1, 2, 3}; return [v + 1, v * v, -v, v[1]]",
+     returned(("Vector", "2 3 4"), ("Vector", "1 4 9"), ("Vector", "-1 -2 -3"), ("Scalar", "2")) + NAN),
+    ("var v[3] := {1, 2, 3}; var w[3]; return [w := v * 2, w]",
+     returned(("Vector", "2 4 6"), ("Vector", "2 4 6")) + NAN),
+    ("var v[2] := {0, 0}; for (var i := 0; i < 5; i += 1) { v[0] += i; if (i == 2) return [v, i]; }",
+     returned(("Vector", "3 0"), ("Scalar", "2")) + NAN),
+    ("var v[2] := {1/3, 2}; return [v]", returned(("Vector", THIRD + " 2")) + NAN),
+])

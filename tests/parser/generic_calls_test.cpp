@@ -355,6 +355,69 @@ TEST(GenericCalls, StringArgumentsAreTheirCurrentCharacters)
     EXPECT_EQ(g.calls[1].texts, std::vector<std::string>{"b"});
 }
 
+TEST(GenericCalls, VectorArgumentsAreTheirElementsInPlace)
+{
+    real data[3] = {real(1), real(2), real(3)};
+    generic_fixture f;
+    ASSERT_TRUE(f.cc.table.define_vector("v", data, 3));
+    recorder g("VT|T*V");
+    f.add("g", g);
+    ASSERT_TRUE(f.cc.compile("g(v, 2)"));
+    f.cc.expr.value();
+    ASSERT_EQ(g.calls.size(), 1u);
+    EXPECT_EQ(g.calls[0].prototype, 0u);
+    const parameter_store& s = g.calls[0].stores[0];
+    EXPECT_EQ(s.kind, pk_vector);
+    EXPECT_EQ(s.data, data);
+    EXPECT_EQ(s.size, 3u);
+    EXPECT_EQ(g.calls[0].stores[1].kind, pk_scalar);
+
+    // Every count of scalars before the vector, none after it.
+    for (const char* text : {"g(1, v)", "g(1, 2, v)", "g(x, x, x, v * 2)"}) {
+        g.calls.clear();
+        ASSERT_TRUE(f.cc.compile(text)) << text << ": " << f.cc.first_error();
+        f.cc.expr.value();
+        ASSERT_EQ(g.calls.size(), 1u) << text;
+        EXPECT_EQ(g.calls[0].prototype, 1u) << text;
+        EXPECT_EQ(g.calls[0].stores.back().kind, pk_vector) << text;
+    }
+    // A computed vector shows its elements as they were just made.
+    const real* doubled = static_cast<const real*>(g.calls[0].stores.back().data);
+    EXPECT_EQ(doubled[2], 6);
+
+    // A conditional vector is counted after it ran, call by call.
+    g.calls.clear();
+    ASSERT_TRUE(f.cc.compile("var c := 1; var a[2] := {1, 2}; var b[3] := {3, 4, 5}; g(c ? b : a, 0); c := 0; "
+                             "g(c ? b : a, 0)"));
+    f.cc.expr.value();
+    ASSERT_EQ(g.calls.size(), 2u);
+    EXPECT_EQ(g.calls[0].stores[0].size, 3u);
+    EXPECT_EQ(g.calls[1].stores[0].size, 2u);
+}
+
+TEST(GenericCalls, VectorCallsThatMatchNoPrototype)
+{
+    real data[2] = {real(1), real(2)};
+    const std::string generic = "ERR226 - Failed to generate node for generic function: 'g'";
+    const struct { const char* sequence; diagnostic_case expected; } cases[] = {
+        {"T*V", {"g(1)", {"ERR130 - Failed parameter type check for function 'g', Expected 'T*V' call set: 'T'",
+                          "ERR138 - Invalid input parameter sequence for call to generic function: g", generic}, 4}},
+        {"T*V", {"g(1, 2)", {"ERR130 - Failed parameter type check for function 'g', Expected 'T*V' call set: 'TT'",
+                             "ERR138 - Invalid input parameter sequence for call to generic function: g", generic}, 7}},
+        {"TS|TST", {"g(v)", {"ERR131 - Failed parameter type check for function 'g', Best match: 'TS' call set: 'V'",
+                             "ERR138 - Invalid input parameter sequence for call to generic function: g", generic}, 4}},
+        {"V", {"g(v[0])", {"ERR130 - Failed parameter type check for function 'g', Expected 'V' call set: 'T'",
+                           "ERR138 - Invalid input parameter sequence for call to generic function: g", generic}, 7}},
+    };
+    for (const auto& c : cases) {
+        generic_fixture f;
+        ASSERT_TRUE(f.cc.table.define_vector("v", data, 2));
+        recorder g(c.sequence);
+        f.add("g", g);
+        expect_diagnostics(f.cc, c.expected);
+    }
+}
+
 TEST(GenericCalls, ACallWhoseStringRangeFailsIsSkipped)
 {
     generic_fixture f;

@@ -43,22 +43,43 @@ TEST(ReturnStatement, AReturnHandsBackOneStorePerValueInSourceOrder)
     EXPECT_EQ(f.scalar(0), 10);
 }
 
-TEST(ReturnStatement, ReturnedStringsAreTheCharactersOfTheirRanges)
+// Each returned value as the caller reads it: a scalar's value, a string's
+// characters, a vector's elements.
+std::string returned_text(const parameter_store& s)
+{
+    switch (s.kind) {
+    case pk_scalar:
+        return static_cast<const real*>(s.data)->toString();
+    case pk_string:
+        return "'" + std::string(static_cast<const char*>(s.data), s.size) + "'";
+    case pk_vector: {
+        std::string out = "{";
+        for (std::size_t i = 0; i < s.size; ++i)
+            out += (i ? " " : "") + static_cast<const real*>(s.data)[i].toString();
+        return out + "}";
+    }
+    default:
+        return "?";
+    }
+}
+
+TEST(ReturnStatement, ReturnedStringsAndVectorsAreTheirCharactersAndElements)
 {
     return_fixture f;
-    ASSERT_TRUE(f.cc.compile("var s := 'abcdef'; return [1, 'a', s[2:3], s]"));
-    EXPECT_EQ(f.cc.p.usage.return_signatures, std::vector<std::string>{"TSSS"});
-    f.evaluate_to_a_return();
-    ASSERT_EQ(f.values().size(), 4u);
-    const struct { parameter_kind kind; const char* text; } expected[] = {
-        {pk_scalar, ""}, {pk_string, "a"}, {pk_string, "cd"}, {pk_string, "abcdef"}};
-    for (std::size_t i = 0; i < 4; ++i) {
-        const parameter_store& s = f.values()[i];
-        EXPECT_EQ(s.kind, expected[i].kind) << i;
-        if (s.kind == pk_string) {
-            EXPECT_EQ(std::string(static_cast<const char*>(s.data), s.size), expected[i].text) << i;
-        }
+    ASSERT_TRUE(f.cc.compile("var s := 'abcdef'; var v[2] := {1, 2}; var w[3] := {3, 4, 5}; "
+                             "return [1, 'a', s[2:3], s, v, x > 5 ? v : w]"));
+    EXPECT_EQ(f.cc.p.usage.return_signatures, std::vector<std::string>{"TSSSVV"});
+    const std::vector<std::string> first = {"1", "'a'", "'cd'", "'abcdef'", "{1 2}", "{3 4 5}"};
+    const std::vector<std::string> second = {"1", "'a'", "'cd'", "'abcdef'", "{1 2}", "{1 2}"};
+    for (const auto* expected : {&first, &second}) {
+        f.evaluate_to_a_return();
+        std::vector<std::string> seen;
+        for (const parameter_store& s : f.values())
+            seen.push_back(returned_text(s));
+        EXPECT_EQ(seen, *expected);
+        f.x = 6;
     }
+
     // A range that fails hands nothing back.
     ASSERT_TRUE(f.cc.compile("var s := 'ab'; var y := 3; return [s[y:9]]"));
     EXPECT_TRUE(isnan(f.cc.expr.value()));

@@ -1,6 +1,7 @@
 #include "ormeca/nodes/functions/generic_function_nodes.hpp"
 
 #include "ormeca/nodes/leaf_nodes.hpp"
+#include "ormeca/nodes/vectors/vector_node.hpp"
 
 namespace ormeca::details {
 
@@ -11,8 +12,7 @@ template <typename T>
 parameter_store vector_store(vector_interface<T>& v)
 {
     vec_data_store<T>& store = v.result_store();
-    const std::size_t n = v.size() < store.size() ? v.size() : store.size();
-    return {store.data(), n, pk_vector};
+    return {store.data(), writable_count(v.size(), store), pk_vector};
 }
 
 template <typename T>
@@ -47,7 +47,7 @@ bool generic_function_node<T, F>::bind_arguments()
         const node_kind kind = a->node_type();
         parameter_store& s = parameter_list_[i];
         if (is_vector_valued(kind)) {
-            auto* v = dynamic_cast<vector_interface<T>*>(a);
+            vector_interface<T>* v = vector_interface_of(a);
             bound = v != nullptr;
             if (bound) {
                 s = vector_store(*v);
