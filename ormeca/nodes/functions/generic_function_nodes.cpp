@@ -157,21 +157,6 @@ T generic_function_node<T, F>::evaluate()
     return (*function_)(parameter_list_);
 }
 
-template <typename T, typename F>
-std::size_t generic_function_node<T, F>::compute_depth()
-{
-    if (!this->depth_set) {
-        std::size_t deepest = 0;
-        for (const branch_pair<T>& b : branch_list_) {
-            const std::size_t d = b.first ? b.first->compute_depth() : 0;
-            deepest = d > deepest ? d : deepest;
-        }
-        this->depth = 1 + deepest;
-        this->depth_set = true;
-    }
-    return this->depth;
-}
-
 template <typename T>
 T multimode_genfunction_node<T>::evaluate()
 {

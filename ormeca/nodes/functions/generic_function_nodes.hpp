@@ -66,7 +66,8 @@ public:
     T evaluate() override;
     node_kind node_type() const override { return nk_generic_function; }
     bool is_valid() const override { return function_ != nullptr; }
-    std::size_t compute_depth() override;
+    // 1 + the deepest bound argument; 1 before binding or without arguments.
+    std::size_t compute_depth() override { return this->depth_of_branches(branch_list_); }
 
     // Describes each argument by a store; false at the first argument it
     // cannot bind, the ones before it staying bound.
