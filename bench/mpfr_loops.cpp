@@ -109,12 +109,37 @@ void w6(mpfr_t s)
     mpfr_clears(i, y, two, three, a, b, static_cast<mpfr_ptr>(nullptr));
 }
 
+// fib(n) by the naive recursion. Each call makes its own 1024-bit result,
+// as a function returning a value does; the caller frees it.
+void fib(mpfr_t r, long n)
+{
+    mpfr_init2(r, precision);
+    if (n < 2) {
+        mpfr_set_si(r, n, rnd);
+        return;
+    }
+    mpfr_t t;
+    fib(r, n - 1);
+    fib(t, n - 2);
+    mpfr_add(r, r, t, rnd);
+    mpfr_clear(t);
+}
+
+// s = fib(27)
+void w3(mpfr_t s)
+{
+    mpfr_t f;
+    fib(f, 27);
+    mpfr_set(s, f, rnd);
+    mpfr_clear(f);
+}
+
 struct workload {
     const char* name;
     void (*run)(mpfr_t);
 };
 
-constexpr workload workloads[] = {{"w1", w1}, {"w2", w2}, {"w4", w4}, {"w5", w5}, {"w6", w6}};
+constexpr workload workloads[] = {{"w1", w1}, {"w2", w2}, {"w3", w3}, {"w4", w4}, {"w5", w5}, {"w6", w6}};
 
 } // namespace
 
@@ -125,7 +150,7 @@ int main(int argc, char** argv)
         if (argc == 2 && std::strcmp(argv[1], w.name) == 0)
             chosen = &w;
     if (!chosen) {
-        std::fprintf(stderr, "usage: %s w1|w2|w4|w5|w6\n", argv[0]);
+        std::fprintf(stderr, "usage: %s w1|w2|w3|w4|w5|w6\n", argv[0]);
         return 2;
     }
     mpfr_t s;

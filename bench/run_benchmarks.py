@@ -5,8 +5,9 @@ W1, W2, W4, W5 and W6 time ormeca-calc on a script against the same work
 written on mpfr_t; both must print the same value. W4 is element-wise vector
 arithmetic: 100 passes of v := v * 1.000001 + w over 10000 elements. W5's
 (i + y) / z is one three-operand template node, W6's (i * 2) + (y * 3) one
-four-operand template node. The node-tree benchmark and the compile-cost
-benchmarks run in ormeca-bench.
+four-operand template node. W3 times a recursive user function (fib(27))
+against the same recursion written on mpfr_t. The node-tree benchmark and
+the compile-cost benchmarks run in ormeca-bench.
 
 Of the growth benchmarks the fastest runs of the larger and the smaller text
 are compared: compile time should grow about as the length does, and each
@@ -36,11 +37,17 @@ def best_time(command, runs=5):
     return best, output
 
 
+def result_line(output):
+    """The result line; a script's function definitions echo before it."""
+    lines = [l for l in output.split("\n") if l.startswith("result: ")]
+    return lines[-1] if lines else output.strip()
+
+
 def workload(name, goal):
     script = os.path.join(HERE, "workloads", name + ".txt")
     calc_time, calc_out = best_time([CALC, script])
     loop_time, loop_out = best_time([LOOPS, name])
-    if calc_out.strip() != loop_out.strip():
+    if result_line(calc_out) != result_line(loop_out):
         print("%s: the sums differ:\n%s\n%s" % (name.upper(), calc_out.strip(), loop_out.strip()))
         return False
     print("%s: calculator %.3f s, mpfr_t loop %.3f s, ratio %.2f (goal <= %.1f)"
@@ -80,8 +87,8 @@ def compile_growth(results):
 
 
 def main():
-    ok = all([workload("w1", 1.5), workload("w2", 1.2), workload("w4", 1.3), workload("w5", 1.3),
-              workload("w6", 1.3)])
+    ok = all([workload("w1", 1.5), workload("w2", 1.2), workload("w3", 3.0), workload("w4", 1.3),
+              workload("w5", 1.3), workload("w6", 1.3)])
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "bench.json")
         subprocess.run([BENCH, "--benchmark_min_time=0.5", "--benchmark_out=" + out,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "front_end/timer.hpp"
+#include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/numeric/constants.hpp"
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/parser/parse_error.hpp"
@@ -222,6 +223,9 @@ void run_expression(repl_context& context, std::string& text)
             run_batch(context, expr);
         else
             run_once(context, expr);
+    } catch (const recursion_limit_exception&) {
+        // In place of the result; a batch stops at the run that reached it.
+        std::printf("\nERROR - Recursion depth limit reached\n");
     } catch (const std::bad_alloc&) {
         print_out_of_memory();
     }

@@ -9,6 +9,9 @@
 
 namespace ormeca::details {
 
+template <typename T>
+class node_state_list;
+
 template <typename Node>
 class node_collector_interface {
 public:
@@ -106,6 +109,11 @@ public:
     virtual expression_node* child(const std::size_t& /*index*/) const { return nullptr; }
     virtual node_kind node_type() const { return nk_none; }
     virtual bool is_valid() const { return true; }
+    // Lists the values this node keeps in its own storage while a later
+    // child runs (node_state.hpp), so that a re-entered function body can
+    // give the outer evaluation its own values back. Nodes that keep
+    // nothing between children list nothing.
+    virtual void collect_node_state(node_state_list<T>&) {}
 };
 
 // Nodes that denote an assignable scalar.

@@ -125,7 +125,7 @@ void parser<real>::register_local_data(expression<T>& expr)
             if (e.var_node)
                 local.push_back({e.var_node, ld_node, 0});
             if (e.data)
-                local.push_back({e.data, ld_value, 1});
+                local.push_back({e.data, ld_value, 1, e.definition_number});
             break;
         case sek_vector:
             if (e.vec_holder)

@@ -39,6 +39,9 @@ struct local_data_entry {
     void* pointer = nullptr;
     int kind = 0;
     std::size_t size = 0;
+    // The number of an uninitialised definition ("var x{}"), counted from 1
+    // in the order met; 0 for every other entry.
+    std::size_t definition_number = 0;
 };
 
 // The shared body of a compiled expression: the tree and everything the

@@ -366,20 +366,21 @@ with open(os.path.join(SES, "begin_block_end_of_input.out"), "a", newline="") as
     f.write(P + result(6) + P)
 
 session("function_directive", [
-    ("$function f(x) {", ""), ("x + 1", ""), ("}", ""), ("$end", "Error - Failed to add function: f\n"),
-    ("$function", ""), (" g() { 1 }", ""), ("$end", "Error - Failed to add function: g\n"),
+    ("$function f(x) {", ""), ("x + 1", ""), ("}", ""), ("$end", echo(0, "f", ["x"])),
+    ("$function", ""), (" g() { 1 }", ""), ("$end", echo(1, "g", [])),
     ("$function", ""), ("fn(x) {x}", ""), ("$end", undefined("functionfn(x) {x}", "functionfn", 0)),
     ("$function f(x) { x @ 1 }", ""), ("$end", "Error - Critical parsing error - partial parse occured\n"),
     ("$function f(x { x }", ""), ("$end", "Error - Critical parsing error - partial parse occured\n"),
     ("$function", ""), ("$end", "Error - Critical parsing error - partial parse occured\n"),
     ("$function h(a,b)", ""), ("{ a }", ""), ("", ""), ("$end ", ""), ("$end", "Error - Critical parsing error - partial parse occured\n"),
-    ("$function h(a,b)", ""), ("{ a }", ""), ("$end", "Error - Failed to add function: h\n"),
+    ("$function h(a,b)", ""), ("{ a }", ""), ("$end", echo(2, "h", ["a", "b"])),
+    ("f(1) + g + h(3, 4)", result(2 + 1 + 3)),
     ("$clear_functions", ""),
     ("1", result(1)),
 ])
 session("function_directive_end_of_input", [("$function k(x) {", ""), ("x }", "")], eof=False)
 with open(os.path.join(SES, "function_directive_end_of_input.out"), "a", newline="") as f:
-    f.write(P + "Error - Failed to add function: k\n" + P)
+    f.write(P + echo(0, "k", ["x"]) + P)
 
 # --- script files ----------------------------------------------------------
 write(os.path.join(DATA, "one_plus_two.txt"), "1 + 2\n")
@@ -399,7 +400,7 @@ session("script_files_in_order", [], eof=False, prompt=False,
 write(os.path.join(SES, "script_files_in_order.out"),
       result(14)
       + "ERROR: Failed to open file: missing.txt\n\n"
-      + "Error - Failed to add function: f\n"
+      + echo(0, "f", ["x"]) + result(3)
       + "Error - Critical parsing error - partial parse occured\n"
       + table("# nothing to run", [("ERR002 - Empty expression!", None, SYN)])
       + undefined("1 +\nzz", "zz", 4)
@@ -419,7 +420,7 @@ session("load_directive", [
     ("$load missing.txt", "ERROR: Failed to open file: missing.txt\n\n"),
     ("$load ab", "ERROR: Failed to open file: ab\n\n"),
     ("$load  one_plus_two.txt", "ERROR: Failed to open file:  one_plus_two.txt\n\n"),
-    ("$load with_function.txt", "Error - Failed to add function: f\n"),
+    ("$load with_function.txt", echo(0, "f", ["x"]) + result(3)),
     ("$load blank.txt", ""),
     ("$load ./", "ERROR: Failed to open file: ./\n\n"),
     ("$load undefined.txt", undefined("1 +\nzz", "zz", 4)),

@@ -52,6 +52,15 @@ def table(text, errors):
 def undefined(text, name, pos):
     return table(text, [("ERR232 - Undefined symbol: '%s'" % name, pos, SYN)])
 
+def echo(index, name, parameters):
+    """The block that echoes a definition the compositor took."""
+    return "Function[%02d]\nName: %s      \nVars: (%s)    \n%s\n" % (index, name, ",".join(parameters), "-" * 54)
+
+def failed_to_add(name):
+    return "Error - Failed to add function: %s\n" % name
+
+RECURSION_LIMIT = "\nERROR - Recursion depth limit reached\n"
+
 COMPILE = "\nCompile time: ?\n"
 TOTAL = "\nTotal time: ?\n"
 

@@ -102,15 +102,26 @@ bool bind_call(expression_node<real>* node, expression_node<real>* const* argume
     }
 }
 
+template <std::size_t N>
+ifunction<real>* function_of_call(expression_node<real>* node)
+{
+    auto* call = dynamic_cast<function_N_node<real, N>*>(node);
+    return call ? call->function() : nullptr;
+}
+
 using maker = expression_node<real>* (*)(ifunction<real>*);
 using binder = bool (*)(expression_node<real>*, expression_node<real>* const*);
+using reader = ifunction<real>* (*)(expression_node<real>*);
 
 #define ORMECA_FUNCTION_NODE_MAKER(N) &make_call<N>,
 #define ORMECA_FUNCTION_NODE_BINDER(N) &bind_call<N>,
+#define ORMECA_FUNCTION_NODE_READER(N) &function_of_call<N>,
 const maker makers[] = {&make_call<0>, ORMECA_FUNCTION_NODE_ARITIES(ORMECA_FUNCTION_NODE_MAKER)};
 const binder binders[] = {&bind_call<0>, ORMECA_FUNCTION_NODE_ARITIES(ORMECA_FUNCTION_NODE_BINDER)};
+const reader readers[] = {&function_of_call<0>, ORMECA_FUNCTION_NODE_ARITIES(ORMECA_FUNCTION_NODE_READER)};
 #undef ORMECA_FUNCTION_NODE_MAKER
 #undef ORMECA_FUNCTION_NODE_BINDER
+#undef ORMECA_FUNCTION_NODE_READER
 
 constexpr std::size_t largest_arity = sizeof(makers) / sizeof(makers[0]) - 1;
 
@@ -124,6 +135,16 @@ expression_node<real>* create_function_node(ifunction<real>* f, std::size_t n)
 bool bind_function_node(expression_node<real>* node, expression_node<real>* const* arguments, std::size_t n)
 {
     return n <= largest_arity && binders[n](node, arguments);
+}
+
+ifunction<real>* called_function(expression_node<real>* node)
+{
+    if (!node || node->node_type() != nk_function)
+        return nullptr;
+    for (const reader read : readers)
+        if (ifunction<real>* f = read(node))
+            return f;
+    return nullptr;
 }
 
 } // namespace ormeca::details

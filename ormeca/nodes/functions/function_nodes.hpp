@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ormeca/nodes/expression_node.hpp"
+#include "ormeca/nodes/node_state.hpp"
 #include "ormeca/symbols/function_interfaces.hpp"
 
 // Calls of registered function objects: fixed arity (0 to 20 arguments) and
@@ -44,6 +45,8 @@ public:
 
     // The given function's count, whether or not it matched N.
     std::size_t parameter_count() const { return parameter_count_; }
+    // The function called; null when it did not take N arguments.
+    ifunction<T>* function() const { return function_; }
 
 private:
     ifunction<T>* function_;
@@ -62,6 +65,8 @@ public:
     T evaluate() override;
     node_kind node_type() const override { return nk_function; }
     bool is_valid() const override { return function_ != nullptr; }
+
+    ifunction<T>* function() const { return function_; }
 
 private:
     ifunction<T>* function_;
@@ -90,6 +95,11 @@ public:
     bool is_valid() const override { return valid_; }
     // 1 + the deepest argument; 0, uncached, without arguments.
     std::size_t compute_depth() override { return this->depth_of_branch_list(argument_list_); }
+    // The values of earlier arguments wait in the list while later ones run.
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        list.add_values(value_list_.data(), value_list_.size());
+    }
 
 private:
     ivararg_function<T>* function_;
@@ -110,6 +120,10 @@ expression_node<numeric::real>* create_function_node(ifunction<numeric::real>* f
 // validity. False as well when node is null or not a call node of n arguments.
 bool bind_function_node(expression_node<numeric::real>* node, expression_node<numeric::real>* const* arguments,
                         std::size_t n);
+
+// The function a fixed-arity call node (0 to 20 arguments) calls; null for
+// any other node.
+ifunction<numeric::real>* called_function(expression_node<numeric::real>* node);
 
 #define ORMECA_FUNCTION_NODE_ARITIES(X) \
     X(1) X(2) X(3) X(4) X(5) X(6) X(7) X(8) X(9) X(10) \

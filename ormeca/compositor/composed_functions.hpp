@@ -1,0 +1,174 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ormeca/compositor/function_compositor.hpp"
+#include "ormeca/nodes/node_state.hpp"
+
+namespace ormeca {
+
+namespace details {
+
+// The ifunction call of exactly N arguments, made by Base::call; one
+// specialisation per count, so each class overrides its own arity only.
+template <typename Base, std::size_t N>
+class composed_call;
+
+#define ORMECA_COMPOSED_CALL(N, PARAMETERS, ARGUMENTS)                 \
+    template <typename Base>                                           \
+    class composed_call<Base, N> : public Base {                       \
+    public:                                                            \
+        using Base::Base;                                              \
+        using T = typename Base::value_type;                           \
+        T operator()(PARAMETERS) override { return this->call(ARGUMENTS); } \
+    };
+#define ORMECA_COMMA ,
+ORMECA_COMPOSED_CALL(0, , )
+ORMECA_COMPOSED_CALL(1, const T& a0, a0)
+ORMECA_COMPOSED_CALL(2, const T& a0 ORMECA_COMMA const T& a1, a0 ORMECA_COMMA a1)
+ORMECA_COMPOSED_CALL(3, const T& a0 ORMECA_COMMA const T& a1 ORMECA_COMMA const T& a2,
+                     a0 ORMECA_COMMA a1 ORMECA_COMMA a2)
+ORMECA_COMPOSED_CALL(4, const T& a0 ORMECA_COMMA const T& a1 ORMECA_COMMA const T& a2 ORMECA_COMMA const T& a3,
+                     a0 ORMECA_COMMA a1 ORMECA_COMMA a2 ORMECA_COMMA a3)
+ORMECA_COMPOSED_CALL(5,
+                     const T& a0 ORMECA_COMMA const T& a1 ORMECA_COMMA const T& a2 ORMECA_COMMA const T& a3
+                         ORMECA_COMMA const T& a4,
+                     a0 ORMECA_COMMA a1 ORMECA_COMMA a2 ORMECA_COMMA a3 ORMECA_COMMA a4)
+ORMECA_COMPOSED_CALL(6,
+                     const T& a0 ORMECA_COMMA const T& a1 ORMECA_COMMA const T& a2 ORMECA_COMMA const T& a3
+                         ORMECA_COMMA const T& a4 ORMECA_COMMA const T& a5,
+                     a0 ORMECA_COMMA a1 ORMECA_COMMA a2 ORMECA_COMMA a3 ORMECA_COMMA a4 ORMECA_COMMA a5)
+#undef ORMECA_COMMA
+#undef ORMECA_COMPOSED_CALL
+
+} // namespace details
+
+// The callable object behind one user function. Its body refers to one set
+// of parameters, locals and node-held values, shared by every call in
+// progress; a call that starts while another call of the same object runs
+// saves that set as its frame and puts it back when it ends, so recursion
+// works. Calls that do not overlap copy nothing.
+template <typename T>
+class function_compositor<T>::base_func : public ifunction<T> {
+public:
+    using value_type = T;
+
+    // stack_reserve: the stack a call must find left for its body.
+    base_func(std::size_t parameter_count, std::size_t stack_reserve);
+    ~base_func() override;
+    base_func(const base_func&) = delete;
+    base_func& operator=(const base_func&) = delete;
+
+    // Takes a share of the compiled body and finds in it the parameters (by
+    // their generated definitions), the locals and what its nodes hold
+    // between children; shares the other composed functions the body calls.
+    // Sets the parameters to 0. False when a parameter definition is missing.
+    bool bind_body(const expression<T>& compiled);
+    virtual T run_body(expression<T>& body);
+
+    // The compositor holds one share, and so does every other composed
+    // function whose body calls this one; the last release deletes it.
+    void acquire() { ++holders_; }
+    void release()
+    {
+        if (--holders_ == 0)
+            delete this;
+    }
+
+    std::size_t active_calls() const { return active_calls_; }
+    // Values and strings a saved frame holds; 0 when a call saves nothing.
+    std::size_t frame_value_count() const { return frame_values_; }
+    std::size_t frame_string_count() const { return frame_strings_; }
+    // Frames whose storage is kept for the next recursion; none until a
+    // call overlaps another.
+    std::size_t kept_frames() const { return saved_frames_.size(); }
+    const expression<T>& body() const { return body_; }
+    // Composed-function objects alive in the process.
+    static std::size_t live_count() { return live(); }
+
+protected:
+    // One call: bind the arguments to the parameters, evaluate the body.
+    template <typename... Arguments>
+    T call(const Arguments&... arguments)
+    {
+        details::composed_call_scope scope(stack_reserve_);
+        // On re-entry the outer call's parameters move into the frame, as
+        // the arguments overwrite them next; an argument that is a
+        // parameter itself (a direct call) keeps them where they are.
+        save_frame(!(is_parameter(arguments) || ...));
+        T result = [&] {
+            try {
+                std::size_t k = 0;
+                // A parameter takes the argument's precision and value.
+                ((*param_refs_[k++] = arguments), ...);
+                return run_body(body_);
+            } catch (...) {
+                restore_frame();
+                throw;
+            }
+        }();
+        restore_frame();
+        return result;
+    }
+
+private:
+    // A saved frame: parameters, local values and node-held values in that
+    // order, then the local and node-held strings, then node-held sizes.
+    struct frame {
+        std::vector<T> values;
+        std::vector<std::string> strings;
+        std::vector<std::size_t> sizes;
+    };
+
+    void save_frame(bool move_parameters);
+    void restore_frame();
+    bool is_parameter(const T& value) const
+    {
+        return std::find(param_refs_.begin(), param_refs_.end(), &value) != param_refs_.end();
+    }
+    void gather_body_nodes();
+
+    static std::size_t& live()
+    {
+        static std::size_t count = 0;
+        return count;
+    }
+
+    expression<T> body_;
+    std::vector<T*> param_refs_;
+    std::vector<std::pair<T*, std::size_t>> local_value_refs_;
+    std::vector<std::string*> local_string_refs_;
+    std::size_t local_value_total_ = 0;
+    details::node_state_list<T> node_state_;
+    std::size_t frame_values_ = 0;
+    std::size_t frame_strings_ = 0;
+    std::size_t active_calls_ = 0;
+    // Frames of the calls below the running one; the storage is kept for the
+    // next recursion, so only the first active_calls_ - 1 are in use.
+    std::vector<frame> saved_frames_;
+    std::vector<base_func*> callees_;
+    std::size_t holders_ = 1;
+    std::size_t stack_reserve_;
+};
+
+template <typename T>
+template <std::size_t N>
+class function_compositor<T>::func_nparam : public details::composed_call<base_func, N> {
+public:
+    explicit func_nparam(std::size_t stack_reserve) : details::composed_call<base_func, N>(N, stack_reserve) {}
+};
+
+// A body with return statements: the value of the return that ran, if one did.
+template <typename T>
+template <std::size_t N>
+class function_compositor<T>::func_nparam_retval : public func_nparam<N> {
+public:
+    using func_nparam<N>::func_nparam;
+    T run_body(expression<T>& body) override;
+};
+
+} // namespace ormeca

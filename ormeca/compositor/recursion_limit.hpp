@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+
+// How deep user functions may recurse. Each call of a composed function
+// evaluates its body on the thread's stack, so recursion without end would
+// exhaust it; past the limits below the call throws instead.
+namespace ormeca {
+
+// Thrown by a call of a user function when it would pass the recursion
+// limit. No node catches it: it leaves the evaluation (expression::value),
+// and every function it passes restores its call frame on the way.
+class recursion_limit_exception : public std::runtime_error {
+public:
+    recursion_limit_exception() : std::runtime_error("recursion depth limit reached") {}
+};
+
+namespace details {
+
+// User-function calls that may be in progress at once, all functions of all
+// compositors of the thread together.
+constexpr std::size_t max_calls_in_progress = 10000;
+
+inline thread_local std::size_t calls_in_progress = 0;
+
+// The stack one level of evaluation may take, optimised and in the debug
+// and sanitizer builds: about twice the deepest frames measured per level.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr std::size_t body_stack_per_level = 512;
+#else
+constexpr std::size_t body_stack_per_level = 256;
+#endif
+
+// The stack one call of a small body takes, with room to spare: a recursion
+// of max_calls_in_progress such calls needs that many times this.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr std::size_t call_stack_per_call = 4096;
+#else
+constexpr std::size_t call_stack_per_call = 1024;
+#endif
+
+// The stack a call leaves its body: one tree of the given depth.
+constexpr std::size_t body_stack_reserve(std::size_t max_node_depth) { return max_node_depth * body_stack_per_level; }
+// The lowest address the thread's stack may grow down to; found on first use.
+inline thread_local const char* stack_floor = nullptr;
+
+// The floor of the calling thread's stack; the lowest non-null address when
+// the bounds cannot be found, so that no call is refused for want of stack.
+const char* find_stack_floor();
+[[noreturn]] void throw_recursion_limit();
+
+// Bytes of stack below the caller's frame; the largest value when the
+// thread's stack bounds cannot be found.
+inline std::size_t stack_left()
+{
+    if (!stack_floor)
+        stack_floor = find_stack_floor();
+    const char* here = static_cast<const char*>(__builtin_frame_address(0));
+    return here > stack_floor ? static_cast<std::size_t>(here - stack_floor) : 0;
+}
+
+// One call of a user function in progress, for as long as the object
+// lives. Making it throws recursion_limit_exception when max_calls_in_progress
+// calls are already running or when less than stack_reserve bytes of stack
+// are left for the body.
+class composed_call_scope {
+public:
+    explicit composed_call_scope(std::size_t stack_reserve)
+    {
+        if (calls_in_progress >= max_calls_in_progress || stack_left() < stack_reserve)
+            throw_recursion_limit();
+        ++calls_in_progress;
+    }
+    ~composed_call_scope() { --calls_in_progress; }
+    composed_call_scope(const composed_call_scope&) = delete;
+    composed_call_scope& operator=(const composed_call_scope&) = delete;
+};
+
+} // namespace details
+
+} // namespace ormeca

@@ -1,0 +1,63 @@
+#include "tests/compositor/compositor_test_support.hpp"
+
+#include <vector>
+
+namespace ormeca::testing {
+namespace {
+
+// b * 10 + a: the order of its arguments shows in the digits.
+struct digits_function final : ivararg_function<real> {
+    real operator()(const std::vector<real>& arguments) override { return arguments[1] * 10 + arguments[0]; }
+};
+
+// Records the stack left at each call, deepest last.
+struct stack_mark final : ifunction<real> {
+    stack_mark() : ifunction<real>(1) {}
+    real operator()(const real& x) override
+    {
+        left.push_back(details::stack_left());
+        return x;
+    }
+    std::vector<std::size_t> left;
+};
+
+TEST(Reentry, AReenteredVarargCallGivesTheOuterCallItsOwnValues)
+{
+    composing k;
+    digits_function digits;
+    k.variables.data()->vararg_functions.add("digits", &digits, false);
+    ASSERT_TRUE(k.define("r", {"n"}, "{ if (n < 1) 0; else digits(n, r(n - 1)); }"));
+    EXPECT_EQ(k.value("r(3)"), 123);
+    EXPECT_EQ(k.value("r(5)"), 12345);
+}
+
+TEST(Reentry, FunctionsThatCallEachOtherSaveTheirOwnFrames)
+{
+    composing k;
+    ASSERT_TRUE(k.define("down", {"n"}, "{ var t := n * 2; if (n < 1) 0; else t + down(n - 1); }"));
+    ASSERT_TRUE(k.define("up", {"n"}, "{ var u := n; if (n < 1) 0; else down(u) + up(n - 1) * 0 + u; }"));
+    // down(n) = n (n + 1); up(n) = down(n) + n.
+    EXPECT_EQ(k.value("up(4)"), 4 * 5 + 4);
+    EXPECT_EQ(k.composed("up", 1)->active_calls(), 0u);
+    EXPECT_EQ(k.composed("down", 1)->active_calls(), 0u);
+}
+
+// What one call of a small recursive body takes of the stack: the front end
+// sizes its stack for max_calls_in_progress of them.
+TEST(Reentry, ACallOfASmallBodyFitsItsStackBudget)
+{
+    composing k;
+    stack_mark mark;
+    k.variables.register_function("mark", &mark);
+    ASSERT_TRUE(k.define("s", {"n"}, "{ mark(n); if (n < 1) 0; else n + s(n - 1); }"));
+    constexpr int depth = 200;
+    EXPECT_EQ(k.value("s(" + std::to_string(depth) + ")"), depth * (depth + 1) / 2);
+    ASSERT_EQ(mark.left.size(), depth + 1u);
+    const std::size_t per_call = (mark.left.front() - mark.left.back()) / depth;
+    RecordProperty("stack_bytes_per_call", static_cast<int>(per_call));
+    std::printf("stack per call: %zu bytes\n", per_call);
+    EXPECT_LE(per_call, details::call_stack_per_call);
+}
+
+} // namespace
+} // namespace ormeca::testing
