@@ -73,6 +73,7 @@ bool function_compositor<T>::base_func::bind_body(const expression<T>& compiled)
     gather_body_nodes();
     frame_values_ = n + local_value_total_ + node_state_.value_total();
     frame_strings_ = local_string_refs_.size() + node_state_.strings().size();
+    frame_used_ = frame_values_ != 0 || frame_strings_ != 0 || !node_state_.empty();
 
     bool all_found = true;
     for (T* parameter : param_refs_) {
@@ -89,6 +90,11 @@ void function_compositor<T>::base_func::gather_body_nodes()
     const details::expression_block<T>* block = body_.block();
     if (!block || !block->root)
         return;
+    // The nodes of the locals (a string's keeps its length) belong to the
+    // local data, not to the tree.
+    for (const local_data_entry& entry : block->local_data)
+        if (entry.kind == details::ld_node && entry.pointer)
+            static_cast<details::expression_node<T>*>(entry.pointer)->collect_node_state(node_state_);
     details::expression_node<T>* root = block->root;
     std::vector<details::expression_node<T>**> slots;
     details::collect_owned_nodes(root, slots);
@@ -137,6 +143,12 @@ void pair_frame(Frame& saved, const std::vector<T*>& params, const std::vector<s
     std::size_t* size = saved.sizes.data();
     for (std::size_t* s : held.sizes())
         other(*s, *size++);
+    char* flag = saved.flags.data();
+    for (bool* f : held.flags()) {
+        bool value = *flag != 0;
+        other(*f, value);
+        *flag++ = value;
+    }
 }
 
 // Each saved value takes its storage's precision and value.
@@ -153,12 +165,13 @@ template <typename T>
 void function_compositor<T>::base_func::save_frame(bool move_parameters)
 {
     const std::size_t depth = active_calls_;
-    if (depth != 0 && (frame_values_ != 0 || frame_strings_ != 0 || !node_state_.sizes().empty())) {
+    if (depth != 0 && frame_used_) {
         if (saved_frames_.size() < depth) {
             frame fresh;
             fresh.values.resize(frame_values_);
             fresh.strings.resize(frame_strings_);
             fresh.sizes.resize(node_state_.sizes().size());
+            fresh.flags.resize(node_state_.flags().size());
             saved_frames_.push_back(std::move(fresh));
         }
         frame& saved = saved_frames_[depth - 1];

@@ -117,11 +117,13 @@ protected:
 
 private:
     // A saved frame: parameters, local values and node-held values in that
-    // order, then the local and node-held strings, then node-held sizes.
+    // order, then the local and node-held strings, then node-held sizes and
+    // flags.
     struct frame {
         std::vector<T> values;
         std::vector<std::string> strings;
         std::vector<std::size_t> sizes;
+        std::vector<char> flags;
     };
 
     void save_frame(bool move_parameters);
@@ -146,6 +148,8 @@ private:
     details::node_state_list<T> node_state_;
     std::size_t frame_values_ = 0;
     std::size_t frame_strings_ = 0;
+    // Whether a frame holds anything at all.
+    bool frame_used_ = false;
     std::size_t active_calls_ = 0;
     // Frames of the calls below the running one; the storage is kept for the
     // next recursion, so only the first active_calls_ - 1 are in use.

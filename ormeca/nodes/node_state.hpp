@@ -1,8 +1,8 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,54 +15,52 @@ namespace ormeca::details {
 // recurses, and the inner evaluation overwrites this storage; the function's
 // call frame saves and restores what is listed here, so the outer evaluation
 // gets its own values back. Nodes list their storage through
-// expression_node::collect_node_state.
+// expression_node::collect_node_state, each piece once.
 template <typename T>
 class node_state_list {
 public:
     using value_range = std::pair<T*, std::size_t>;
 
     // count values from first. Nodes that share one result block list it
-    // each; it is kept once.
+    // each; it is kept once, at the largest count given.
     void add_values(T* first, std::size_t count)
     {
         if (!first || count == 0)
             return;
-        const auto same = [first](const value_range& r) { return r.first == first; };
-        auto found = std::find_if(values_.begin(), values_.end(), same);
-        if (found == values_.end()) {
+        const auto found = value_index_.find(first);
+        if (found == value_index_.end()) {
+            value_index_.emplace(first, values_.size());
             values_.emplace_back(first, count);
             value_total_ += count;
-        } else if (found->second < count) {
-            value_total_ += count - found->second;
-            found->second = count;
+            return;
+        }
+        value_range& known = values_[found->second];
+        if (known.second < count) {
+            value_total_ += count - known.second;
+            known.second = count;
         }
     }
     void add_value(T* value) { add_values(value, 1); }
-
-    void add_string(std::string* text)
-    {
-        if (text && std::find(strings_.begin(), strings_.end(), text) == strings_.end())
-            strings_.push_back(text);
-    }
-
-    // A cached count or position, such as the end of a result string's range.
-    void add_size(std::size_t* size)
-    {
-        if (size && std::find(sizes_.begin(), sizes_.end(), size) == sizes_.end())
-            sizes_.push_back(size);
-    }
+    void add_string(std::string* text) { strings_.push_back(text); }
+    // A cached count or position, such as a resolved range bound.
+    void add_size(std::size_t* size) { sizes_.push_back(size); }
+    // A cached state, such as whether a result's range failed.
+    void add_flag(bool* flag) { flags_.push_back(flag); }
 
     const std::vector<value_range>& values() const { return values_; }
     std::size_t value_total() const { return value_total_; }
     const std::vector<std::string*>& strings() const { return strings_; }
     const std::vector<std::size_t*>& sizes() const { return sizes_; }
-    bool empty() const { return values_.empty() && strings_.empty() && sizes_.empty(); }
+    const std::vector<bool*>& flags() const { return flags_; }
+    bool empty() const { return values_.empty() && strings_.empty() && sizes_.empty() && flags_.empty(); }
 
 private:
     std::vector<value_range> values_;
+    std::unordered_map<const T*, std::size_t> value_index_;
     std::size_t value_total_ = 0;
     std::vector<std::string*> strings_;
     std::vector<std::size_t*> sizes_;
+    std::vector<bool*> flags_;
 };
 
 } // namespace ormeca::details

@@ -31,6 +31,32 @@ TEST(Reentry, AReenteredVarargCallGivesTheOuterCallItsOwnValues)
     EXPECT_EQ(k.value("r(5)"), 12345);
 }
 
+// Each body's inner call changes what the outer call's string nodes hold:
+// a local string, a concatenation's result, a range start resolved before
+// the inner call runs in the end bound, the length a string variable's node
+// saw before the inner call ran in the other operand.
+TEST(Reentry, StringNodesGiveTheOuterCallItsOwnStrings)
+{
+    struct string_case {
+        const char* body;
+        const char* call;
+        int expected;
+    };
+    const string_case cases[] = {
+        {"{ var s := 'ab'; if (n > 0) { s := 'wxyz'; f(n - 1); }; s[] }", "f(2)", 4},
+        {"{ var s := 'a'; if (n > 1) { s := 'aaaa'; 0 }; if (n < 1) 0; else ((s + 'b')[0 : f(n - 1) + 9])[]; }",
+         "f(2)", 5},
+        {"{ var s := 'abcdefgh'; if (n < 1) 0; else (s[n : f(n - 1) + 3] + '')[]; }", "f(2)", 5},
+        {"{ var s := 'ab'; if (n > 1) { s := 'abcd'; 0 }; if (n < 1) 0; else (s + (f(n - 1) >= 0 ? 'x' : 'y'))[]; }",
+         "f(2)", 5},
+    };
+    for (const string_case& c : cases) {
+        composing k;
+        ASSERT_TRUE(k.define("f", {"n"}, c.body)) << c.body << ": " << (k.c.error_count() ? k.c.get_error(0).diagnostic : "");
+        EXPECT_EQ(k.value(c.call), c.expected) << c.body;
+    }
+}
+
 TEST(Reentry, FunctionsThatCallEachOtherSaveTheirOwnFrames)
 {
     composing k;

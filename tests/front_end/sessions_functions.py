@@ -120,6 +120,20 @@ session("functions_locals", [
     ("fib(20)", result(6765)),
 ])
 
+# Local strings and the strings a body's nodes hold take part in the frames.
+session("functions_strings", [
+    *define("f(n) { var s := 'ab'; if (n > 0) { s := 'wxyz'; f(n - 1); }; s[] }", echo(0, "f", ["n"])),
+    ("f(2)", result(4)),
+    *define("g(n) { var s := 'a'; if (n > 1) { s := 'aaaa'; 0 }; if (n < 1) 0; else ((s + 'b')[0 : g(n - 1) + 9])[]; }",
+            echo(1, "g", ["n"])),
+    ("g(1)", result(len("ab"))),
+    ("g(2)", result(len("aaaab"))),
+    *define("h(n) { var s := 'abcdefgh'; if (n < 1) 0; else (s[n : h(n - 1) + 3] + '')[]; }", echo(2, "h", ["n"])),
+    ("h(2)", result(len("abcdefgh"[2:6 + 1]))),
+    *define("same(x) { var s := 'x'; s == 'x' }", echo(3, "same", ["x"])),
+    ("same(0) + same(1)", result(2)),
+])
+
 # Bodies read the table variables that existed when they were compiled.
 session("functions_table_variables", [
     ("$enable_usr", ""),

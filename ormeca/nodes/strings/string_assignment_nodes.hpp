@@ -27,6 +27,11 @@ public:
     T evaluate() override;
     node_kind node_type() const override { return nk_string_assignment; }
     bool is_valid() const override { return initialised_ && binary_node<T>::is_valid(); }
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        this->shown_.collect_state(list);
+        source_.collect_state(list);
+    }
 
 private:
     bool initialised_ = false;
@@ -46,6 +51,11 @@ public:
     T evaluate() override;
     node_kind node_type() const override { return nk_string_assignment; }
     bool is_valid() const override { return initialised_ && binary_node<T>::is_valid(); }
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        this->shown_.collect_state(list);
+        source_.collect_state(list);
+    }
 
 private:
     bool initialised_ = false;
@@ -82,6 +92,11 @@ public:
     T evaluate() override;
     node_kind node_type() const override { return nk_swap_string; }
     bool is_valid() const override { return initialised_ && binary_node<T>::is_valid(); }
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        operand0_.collect_state(list);
+        operand1_.collect_state(list);
+    }
 
 private:
     string_operand<T> operand0_;

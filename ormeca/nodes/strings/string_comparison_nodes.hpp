@@ -184,6 +184,11 @@ public:
     }
     node_kind node_type() const override { return string_op<Op>::kind; }
     bool is_valid() const override { return initialised_; }
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        operand0_.collect_state(list);
+        operand1_.collect_state(list);
+    }
 
 private:
     string_operand<T> operand0_;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ormeca/nodes/expression_node.hpp"
+#include "ormeca/nodes/node_state.hpp"
 
 // What every string-valued node offers its consumers: its current characters
 // and the range of them it stands for. A consumer evaluates the node, resolves
@@ -180,6 +181,13 @@ struct string_operand {
     {
         return range_part(std::string_view(string->char_data(), string->string_length()), r0, r1, out);
     }
+
+    // The resolved bounds wait while the statement's other bounds run.
+    void collect_state(node_state_list<T>& list)
+    {
+        list.add_size(&r0);
+        list.add_size(&r1);
+    }
 };
 
 // Two string branches read by one consumer: each branch is evaluated, then
@@ -206,6 +214,7 @@ public:
     std::size_t string_length() const override { return shown_.string->string_length(); }
     range_pack<T>& node_range() override { return *shown_.range; }
     const range_pack<T>& node_range() const override { return *shown_.range; }
+    void collect_node_state(node_state_list<T>& list) override { shown_.collect_state(list); }
 
 protected:
     string_operand<T> shown_;

@@ -40,6 +40,13 @@ struct string_result {
         range.set_failed();
         return numeric::quiet_nan();
     }
+    // The string and its range's end wait for the consumer.
+    void collect_state(node_state_list<T>& list)
+    {
+        list.add_string(&value);
+        list.add_size(&range.end_const.second);
+        list.add_flag(&range.end_const.first);
+    }
 };
 
 // The string_base_node and range_interface operations of a node over its
@@ -54,6 +61,7 @@ public:
     std::size_t string_length() const override { return result_.value.size(); }
     range_pack<T>& node_range() override { return result_.range; }
     const range_pack<T>& node_range() const override { return result_.range; }
+    void collect_node_state(node_state_list<T>& list) override { result_.collect_state(list); }
 
 protected:
     string_result<T> result_;
@@ -72,6 +80,11 @@ public:
         collect_branch_pair(branch_, list);
     }
     T evaluate() override;
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        this->result_.collect_state(list);
+        operand_.collect_state(list);
+    }
     node_kind node_type() const override { return nk_generic_string_range; }
     bool is_valid() const override { return initialised_ && branch_is_valid(branch_); }
     std::size_t compute_depth() override;
@@ -89,6 +102,12 @@ public:
     string_concat_node(const operator_code& operation, expression_node<T>* left, expression_node<T>* right);
 
     T evaluate() override;
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        this->result_.collect_state(list);
+        operand0_.collect_state(list);
+        operand1_.collect_state(list);
+    }
     node_kind node_type() const override { return nk_string_concat; }
     bool is_valid() const override { return initialised_ && binary_node<T>::is_valid(); }
 
@@ -135,6 +154,12 @@ public:
     // 1 with the consequent's characters, 0 with the alternative's; NaN when
     // the chosen outcome's range fails. A NaN condition takes the consequent.
     T evaluate() override;
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        this->result_.collect_state(list);
+        operand0_.collect_state(list);
+        operand1_.collect_state(list);
+    }
     node_kind node_type() const override { return nk_conditional_string; }
     bool is_valid() const override { return initialised_ && trinary_node<T>::is_valid(); }
 

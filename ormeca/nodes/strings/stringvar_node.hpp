@@ -36,6 +36,8 @@ public:
 
     range_pack<T>& node_range() override { return range_; }
     const range_pack<T>& node_range() const override { return range_; }
+    // The length seen at the last evaluation waits for the consumer.
+    void collect_node_state(node_state_list<T>& list) override { list.add_size(&range_.end_const.second); }
 
     std::string& string_storage() { return *value_; }
 
