@@ -57,6 +57,33 @@ TEST(Reentry, StringNodesGiveTheOuterCallItsOwnStrings)
     }
 }
 
+// A local vector, and the result block a chain of vector operations
+// computes into, are the outer call's again after the inner call.
+TEST(Reentry, VectorNodesGiveTheOuterCallItsOwnElements)
+{
+    composing k;
+    ASSERT_TRUE(k.define("g", {"n"}, "{ var v[2] := {n, n}; var r := 0; if (n > 0) { r := sum((v * 10) + g(n - 1)) }; r }"));
+    // g(n) = 2 (10 n + g(n - 1)).
+    EXPECT_EQ(k.value("g(3)"), 220);
+    ASSERT_TRUE(k.define("h", {"n"}, "{ var v[2] := {n, 2 * n}; if (n > 0) h(n - 1); v[0] + v[1] }"));
+    EXPECT_EQ(k.value("h(3)"), 9);
+    ASSERT_TRUE(k.define("c", {"n"}, "{ var v[3] := [n]; var w[3] := [-n]; if (n < 1) 0; else ((c(n - 1) >= 0 ? v : w) + c(n - 1))[2]; }"));
+    // c(n) = n + c(n - 1).
+    EXPECT_EQ(k.value("c(3)"), 6);
+}
+
+// A table vector is nobody's frame: what an inner call writes into it stays,
+// also when an assignment made an operation compute into its elements.
+TEST(Reentry, TableVectorsAreNotRestored)
+{
+    composing k;
+    real w[2] = {real(1), real(1)};
+    ASSERT_TRUE(k.variables.define_vector("w", w, 2));
+    ASSERT_TRUE(k.define("f", {"n"}, "{ w := w * 2; if (n > 0) f(n - 1); w[0] }"));
+    EXPECT_EQ(k.value("f(2)"), 8);
+    EXPECT_EQ(w[1], 8);
+}
+
 TEST(Reentry, FunctionsThatCallEachOtherSaveTheirOwnFrames)
 {
     composing k;

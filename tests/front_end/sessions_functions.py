@@ -134,6 +134,21 @@ session("functions_strings", [
     ("same(0) + same(1)", result(2)),
 ])
 
+# Local vectors and the result blocks of vector operations take part too.
+def g_vector(n):
+    return 0 if n < 1 else 2 * (10 * n + g_vector(n - 1))
+
+
+session("functions_vectors", [
+    *define("g(n) { var v[2] := {n, n}; var r := 0; if (n > 0) { r := sum((v * 10) + g(n - 1)) }; r }",
+            echo(0, "g", ["n"])),
+    ("g(3)", result(g_vector(3))),
+    *define("h(n) { var v[2] := {n, 2 * n}; if (n > 0) h(n - 1); v[0] + v[1] }", echo(1, "h", ["n"])),
+    ("h(3)", result(3 + 2 * 3)),
+    *define("big(n) { var v[100] := [n]; if (n > 0) big(n - 1); sum(v) }", echo(2, "big", ["n"])),
+    ("big(50)", result(100 * 50)),
+])
+
 # Bodies read the table variables that existed when they were compiled.
 session("functions_table_variables", [
     ("$enable_usr", ""),

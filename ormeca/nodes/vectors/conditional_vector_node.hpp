@@ -20,6 +20,11 @@ public:
     T evaluate() override;
     node_kind node_type() const override { return nk_conditional_vector; }
     bool is_valid() const override;
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        this->collect_result_block(list);
+        list.add_size(&vec_size_);
+    }
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override { collect_branches(branch_, list); }
     std::size_t compute_depth() override { return this->depth_of_branches(branch_); }
 

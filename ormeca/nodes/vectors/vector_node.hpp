@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "ormeca/nodes/expression_node.hpp"
+#include "ormeca/nodes/node_state.hpp"
 #include "ormeca/nodes/vectors/vector_storage.hpp"
 
 // A whole vector as a node, its size as a node, and the temporary result
@@ -89,6 +90,15 @@ public:
 
 protected:
     vector_result() = default;
+
+    // The computed elements wait for the consumer. A block that an
+    // assignment pointed at a variable's own elements is the variable's, not
+    // the node's, and is not listed.
+    void collect_result_block(node_state_list<T>& list)
+    {
+        if (store_.block() && store_.block()->destruct)
+            list.add_values(store_.data(), store_.size());
+    }
 
     vec_data_store<T> store_;
     temp_vector_pair<T> temp_;

@@ -27,6 +27,7 @@ public:
     unary_vector_node(const operator_code& operation, expression_node<T>* operand);
 
     T evaluate() override;
+    void collect_node_state(node_state_list<T>& list) override { this->collect_result_block(list); }
     node_kind node_type() const override { return nk_unary_vector; }
     bool is_valid() const override { return operand_vector_node_ && branch_is_valid(this->branch_); }
 
@@ -47,6 +48,7 @@ public:
     vec_binop_vecvec_node(const operator_code& operation, expression_node<T>* left, expression_node<T>* right);
 
     T evaluate() override;
+    void collect_node_state(node_state_list<T>& list) override { this->collect_result_block(list); }
     node_kind node_type() const override { return nk_vec_binop_vecvec; }
     bool is_valid() const override { return valid_; }
 
@@ -69,6 +71,7 @@ class vec_binop_scalar_base : public binary_node<T>, public vector_result<T> {
 public:
     node_kind node_type() const override { return nk_vec_binop_vecval; }
     bool is_valid() const override;
+    void collect_node_state(node_state_list<T>& list) override { this->collect_result_block(list); }
 
     std::size_t size() const override;
     std::size_t base_size() const override { return operand_vector_node_->holder().base_size(); }
