@@ -13,37 +13,23 @@ namespace ormeca {
 
 namespace details {
 
-// The ifunction call of exactly N arguments, made by Base::call; one
-// specialisation per count, so each class overrides its own arity only.
-template <typename Base, std::size_t N>
-class composed_call;
+// The ifunction call of exactly N arguments, made by Base::call; each class
+// overrides its own arity only.
+template <typename Base, typename Indices>
+class composed_call_of;
 
-#define ORMECA_COMPOSED_CALL(N, PARAMETERS, ARGUMENTS)                 \
-    template <typename Base>                                           \
-    class composed_call<Base, N> : public Base {                       \
-    public:                                                            \
-        using Base::Base;                                              \
-        using T = typename Base::value_type;                           \
-        T operator()(PARAMETERS) override { return this->call(ARGUMENTS); } \
-    };
-#define ORMECA_COMMA ,
-ORMECA_COMPOSED_CALL(0, , )
-ORMECA_COMPOSED_CALL(1, const T& a0, a0)
-ORMECA_COMPOSED_CALL(2, const T& a0 ORMECA_COMMA const T& a1, a0 ORMECA_COMMA a1)
-ORMECA_COMPOSED_CALL(3, const T& a0 ORMECA_COMMA const T& a1 ORMECA_COMMA const T& a2,
-                     a0 ORMECA_COMMA a1 ORMECA_COMMA a2)
-ORMECA_COMPOSED_CALL(4, const T& a0 ORMECA_COMMA const T& a1 ORMECA_COMMA const T& a2 ORMECA_COMMA const T& a3,
-                     a0 ORMECA_COMMA a1 ORMECA_COMMA a2 ORMECA_COMMA a3)
-ORMECA_COMPOSED_CALL(5,
-                     const T& a0 ORMECA_COMMA const T& a1 ORMECA_COMMA const T& a2 ORMECA_COMMA const T& a3
-                         ORMECA_COMMA const T& a4,
-                     a0 ORMECA_COMMA a1 ORMECA_COMMA a2 ORMECA_COMMA a3 ORMECA_COMMA a4)
-ORMECA_COMPOSED_CALL(6,
-                     const T& a0 ORMECA_COMMA const T& a1 ORMECA_COMMA const T& a2 ORMECA_COMMA const T& a3
-                         ORMECA_COMMA const T& a4 ORMECA_COMMA const T& a5,
-                     a0 ORMECA_COMMA a1 ORMECA_COMMA a2 ORMECA_COMMA a3 ORMECA_COMMA a4 ORMECA_COMMA a5)
-#undef ORMECA_COMMA
-#undef ORMECA_COMPOSED_CALL
+template <typename Base, std::size_t... I>
+class composed_call_of<Base, std::index_sequence<I...>> : public Base {
+    template <std::size_t>
+    using argument = const typename Base::value_type&;
+
+public:
+    using Base::Base;
+    typename Base::value_type operator()(argument<I>... arguments) override { return this->call(arguments...); }
+};
+
+template <typename Base, std::size_t N>
+using composed_call = composed_call_of<Base, std::make_index_sequence<N>>;
 
 } // namespace details
 

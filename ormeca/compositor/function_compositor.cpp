@@ -82,11 +82,17 @@ bool function_compositor<T>::add(const function& f, bool allow_replacement)
             return false;
         remove_function(f.name, n);
     }
-    if (!compile_function_body(f.name, f.body, f.parameters, false))
-        return false;
-    if (!functions_by_arity_[n][f.name]->bind_body(compiled_bodies_[f.name])) {
+    try {
+        if (!compile_function_body(f.name, f.body, f.parameters, false))
+            return false;
+        if (!functions_by_arity_[n][f.name]->bind_body(compiled_bodies_[f.name])) {
+            remove_function(f.name, n);
+            return false;
+        }
+    } catch (...) {
+        // Out of memory half way: the name must not stay taken.
         remove_function(f.name, n);
-        return false;
+        throw;
     }
     return true;
 }
