@@ -1,16 +1,19 @@
 #include <mpfr.h>
 
 #include "front_end/repl_context.hpp"
+#include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/evaluation_stack.hpp"
 #include "ormeca/numeric/value_pool.hpp"
 
 namespace {
 
 // Evaluation recurses once per tree level, and the main thread's stack grows
-// up to the soft limit: make room for the deepest tree the parser accepts.
+// up to the soft limit: make room for the deepest tree the parser accepts,
+// and for as many user-function calls in progress as may be.
 void make_room_for_deep_trees()
 {
-    ormeca::details::reserve_evaluation_stack(ormeca::parser_settings().max_node_depth);
+    ormeca::details::reserve_evaluation_stack(ormeca::parser_settings().max_node_depth,
+                                              ormeca::details::recursion_stack_bytes);
 }
 
 } // namespace

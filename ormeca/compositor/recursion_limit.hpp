@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <stdexcept>
 
+#include "ormeca/nodes/evaluation_stack.hpp"
+
 // How deep user functions may recurse. Each call of a composed function
 // evaluates its body on the thread's stack, so recursion without end would
 // exhaust it; past the limits below the call throws instead.
@@ -24,24 +26,20 @@ constexpr std::size_t max_calls_in_progress = 10000;
 
 inline thread_local std::size_t calls_in_progress = 0;
 
-// The stack one level of evaluation may take, optimised and in the debug
-// and sanitizer builds: about twice the deepest frames measured per level.
-#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
-constexpr std::size_t body_stack_per_level = 512;
-#else
-constexpr std::size_t body_stack_per_level = 256;
-#endif
-
-// The stack one call of a small body takes, with room to spare: a recursion
-// of max_calls_in_progress such calls needs that many times this.
-#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+// The stack one call of a small body takes, with room to spare (measured:
+// about 450 bytes optimised, 1200 in the sanitizer build). The front end
+// gives evaluation the stack of max_calls_in_progress such calls on top of
+// the deepest tree.
+#if defined(ORMECA_ADDRESS_SANITIZER) || !defined(NDEBUG)
 constexpr std::size_t call_stack_per_call = 4096;
 #else
 constexpr std::size_t call_stack_per_call = 1024;
 #endif
+constexpr std::size_t recursion_stack_bytes = max_calls_in_progress * call_stack_per_call;
 
 // The stack a call leaves its body: one tree of the given depth.
-constexpr std::size_t body_stack_reserve(std::size_t max_node_depth) { return max_node_depth * body_stack_per_level; }
+constexpr std::size_t body_stack_reserve(std::size_t max_node_depth) { return evaluation_stack_bytes(max_node_depth); }
+
 // The lowest address the thread's stack may grow down to; found on first use.
 inline thread_local const char* stack_floor = nullptr;
 

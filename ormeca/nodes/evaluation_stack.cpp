@@ -4,9 +4,9 @@
 
 namespace ormeca::details {
 
-bool reserve_evaluation_stack(std::size_t max_node_depth)
+bool reserve_evaluation_stack(std::size_t max_node_depth, std::size_t nested_bytes)
 {
-    const rlim_t wanted = evaluation_stack_bytes(max_node_depth);
+    const rlim_t wanted = evaluation_stack_bytes(max_node_depth) + nested_bytes;
     rlimit limit{};
     if (getrlimit(RLIMIT_STACK, &limit) != 0)
         return false;

@@ -40,9 +40,10 @@ constexpr std::size_t evaluation_stack_bytes(std::size_t max_node_depth)
 
 // Raises the soft stack limit of the process, never past the hard limit and
 // never lowering it, so that the main thread, whose stack grows up to that
-// limit, can evaluate trees of max_node_depth levels. Call it early in main;
-// nothing is reserved until the stack is used. True when the limit now
-// allows that stack.
-bool reserve_evaluation_stack(std::size_t max_node_depth);
+// limit, can evaluate trees of max_node_depth levels, with nested_bytes more
+// for evaluations that nest (user functions calling each other). Call it
+// early in main; nothing is reserved until the stack is used. True when the
+// limit now allows that stack.
+bool reserve_evaluation_stack(std::size_t max_node_depth, std::size_t nested_bytes = 0);
 
 } // namespace ormeca::details

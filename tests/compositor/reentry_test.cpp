@@ -95,6 +95,25 @@ TEST(Reentry, FunctionsThatCallEachOtherSaveTheirOwnFrames)
     EXPECT_EQ(k.composed("down", 1)->active_calls(), 0u);
 }
 
+// Ten thousand calls of a small body may be in progress, all functions
+// together; the next one ends the evaluation, and every function is idle
+// afterwards.
+TEST(Reentry, TenThousandCallsMayBeInProgress)
+{
+    composing k;
+    ASSERT_TRUE(k.define("s", {"n"}, "{ if (n < 1) 0; else n + s(n - 1); }"));
+    ASSERT_TRUE(k.define("t", {"n"}, "{ s(n - 1) }"));
+    EXPECT_EQ(k.value("s(9999)"), 9999 * 10000 / 2);
+    EXPECT_THROW(k.value("s(10000)"), recursion_limit_exception);
+    // t's call counts too.
+    EXPECT_THROW(k.value("t(10000)"), recursion_limit_exception);
+    EXPECT_EQ(k.value("t(9999)"), 9998 * 9999 / 2);
+    EXPECT_EQ(k.composed("s", 1)->active_calls(), 0u);
+    EXPECT_EQ(k.composed("t", 1)->active_calls(), 0u);
+    EXPECT_EQ(details::calls_in_progress, 0u);
+    EXPECT_EQ(k.value("s(10)"), 55);
+}
+
 // What one call of a small recursive body takes of the stack: the front end
 // sizes its stack for max_calls_in_progress of them.
 TEST(Reentry, ACallOfASmallBodyFitsItsStackBudget)

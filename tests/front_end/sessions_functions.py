@@ -84,7 +84,7 @@ session("functions_clear", [
 # --- recursion and its limit ------------------------------------------------
 session("functions_recursion", [
     *define(SUM_BODY, echo(0, "s", ["n"])),
-    ("s(999)", result(triangle(999))),
+    ("s(9999)", result(triangle(9999))),
     ("s(10000)", RECURSION_LIMIT),
     ("s(10)", result(triangle(10))),
     # Nothing else of the run is printed, and a batch stops at once.
