@@ -30,6 +30,7 @@ def triangle(n):
 
 
 SUM_BODY = "s(n) { if (n < 1) 0; else n + s(n - 1); }"
+DEEP_BODY = "deep(n) { if (n < 1) 0; else 1 + " + "abs(" * 150 + "deep(n - 1)" + ")" * 150 + "; }"
 
 # --- definitions and calls -------------------------------------------------
 session("functions_prompt", [
@@ -102,6 +103,11 @@ session("functions_recursion", [
     ("endless(0)", RECURSION_LIMIT),
     ("s(1) + endless(0)", RECURSION_LIMIT),
     ("s(5)", result(triangle(5))),
+    # A deep body runs out of stack long before 10,000 calls: it stops the same way.
+    *define(DEEP_BODY, echo(2, "deep", ["n"])),
+    ("deep(3)", result(3)),
+    ("deep(5000)", RECURSION_LIMIT),
+    ("deep(4)", result(4)),
 ])
 
 # --- locals -------------------------------------------------------------------
