@@ -126,6 +126,22 @@ session("functions_locals", [
     ("fib(20)", result(6765)),
 ])
 
+# return in bodies: the call's value is the first value handed back.
+session("functions_return", [
+    *define("f(n) { if (n < 1) return [100]; f(n - 1) + 1 }", echo(0, "f", ["n"])),
+    ("f(3)", result(103)),
+    ("f(0)", result(100)),
+    *define("r(n) { if (n < 1) return [0]; return [n + 1, r(n - 1)] }", echo(1, "r", ["n"])),
+    ("r(3)", result(4)),
+    *define("s(x) { return ['a', x] }", failed_to_add("s")),
+    *define("e(x) { return [] }", failed_to_add("e")),
+    *define("m(x) { return [x * 2, 'a'] }", echo(2, "m", ["x"])),
+    ("m(4)", result(8)),
+    # A line's own return still prints its values; a call's is the call's.
+    ("return [m(1), 7]", "-" * 10 + "\nReturn Results (#2)\n[00]  Scalar\t2\n[01]  Scalar\t7\n" + "-" * 10 + "\n"
+     + result("nan")),
+])
+
 # Local strings and the strings a body's nodes hold take part in the frames.
 session("functions_strings", [
     *define("f(n) { var s := 'ab'; if (n > 0) { s := 'wxyz'; f(n - 1); }; s[] }", echo(0, "f", ["n"])),

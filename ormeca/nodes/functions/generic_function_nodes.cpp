@@ -157,6 +157,18 @@ T generic_function_node<T, F>::evaluate()
     return (*function_)(parameter_list_);
 }
 
+template <typename T, typename F>
+void generic_function_node<T, F>::collect_node_state(node_state_list<T>& list)
+{
+    list.add_values(scalar_cache_.data(), scalar_cache_.size());
+    for (argument_range<T>& r : range_list_) {
+        if (r.range) {
+            list.add_size(&r.r0);
+            list.add_size(&r.r1);
+        }
+    }
+}
+
 template <typename T>
 T multimode_genfunction_node<T>::evaluate()
 {
@@ -184,6 +196,15 @@ T string_function_node<T>::evaluate()
     T result = call_function();
     result_range_.set_whole(result_string_.size());
     return result;
+}
+
+template <typename T>
+void string_function_node<T>::collect_node_state(node_state_list<T>& list)
+{
+    generic_function_node<T, igeneric_function<T>>::collect_node_state(list);
+    list.add_string(&result_string_);
+    list.add_size(&result_range_.end_const.second);
+    list.add_flag(&result_range_.end_const.first);
 }
 
 template <typename T>

@@ -68,6 +68,8 @@ public:
     bool is_valid() const override { return function_ != nullptr; }
     // 1 + the deepest bound argument; 1 before binding or without arguments.
     std::size_t compute_depth() override { return this->depth_of_branches(branch_list_); }
+    // Earlier arguments' values and resolved ranges wait while later ones run.
+    void collect_node_state(node_state_list<T>& list) override;
 
     // Describes each argument by a store; false at the first argument it
     // cannot bind, the ones before it staying bound.
@@ -135,6 +137,8 @@ public:
     std::size_t string_length() const override { return result_string_.size(); }
     range_pack<T>& node_range() override { return result_range_; }
     const range_pack<T>& node_range() const override { return result_range_; }
+    // The result string and its range's end wait for the consumer too.
+    void collect_node_state(node_state_list<T>& list) override;
 
 protected:
     virtual T call_function();

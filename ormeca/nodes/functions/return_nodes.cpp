@@ -19,7 +19,12 @@ T return_envelope_node<T>::evaluate()
     return_invoked_ = false;
     results_->available = false;
     try {
-        return body_[0].first->evaluate();
+        T value = body_[0].first->evaluate();
+        // A return inside a nested evaluation of this same tree (a user
+        // function's recursion) set the flags: they describe this one.
+        return_invoked_ = false;
+        results_->available = false;
+        return value;
     } catch (const return_exception&) {
         return_invoked_ = true;
         return numeric::quiet_nan();
