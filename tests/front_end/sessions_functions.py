@@ -73,6 +73,15 @@ session("functions_redefinition", [
     ("t(2)", result(8)),
 ])
 
+# A failed redefinition with another count leaves nothing that would refuse
+# the first definition again.
+session("functions_failed_redefinition", [
+    *define("f(x) { x * 3 }", echo(0, "f", ["x"])),
+    *define("f(x, y) { x + }", failed_to_add("f")),
+    *define("f(x) { x * 3 }", echo(0, "f", ["x"])),
+    ("f(2)", result(6)),
+])
+
 session("functions_clear", [
     *define("f(x) { x + 1 }", echo(0, "f", ["x"])),
     ("f(1)", result(2)),
