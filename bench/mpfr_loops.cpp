@@ -10,8 +10,24 @@ namespace {
 constexpr mpfr_prec_t precision = 1024;
 constexpr mpfr_rnd_t rnd = MPFR_RNDN;
 
-// s = sum of 1 / (i * i), i = 1 .. 200000
+// s = sum of 1 / (i * i), i = 1 .. 200000, in the faster of the two generic
+// forms: a full-precision one divided by the square, and i counted up by it.
 void w1(mpfr_t s)
+{
+    mpfr_t i, t, one;
+    mpfr_inits2(precision, i, t, one, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_ui(one, 1, rnd);
+    mpfr_set_ui(s, 0, rnd);
+    for (mpfr_set_ui(i, 1, rnd); mpfr_cmp_ui(i, 200000) <= 0; mpfr_add(i, i, one, rnd)) {
+        mpfr_mul(t, i, i, rnd);
+        mpfr_div(t, one, t, rnd);
+        mpfr_add(s, s, t, rnd);
+    }
+    mpfr_clears(i, t, one, static_cast<mpfr_ptr>(nullptr));
+}
+
+// The same sum in the form with word routines for the constants.
+void w1_word_constants(mpfr_t s)
 {
     mpfr_t i, t;
     mpfr_inits2(precision, i, t, static_cast<mpfr_ptr>(nullptr));
@@ -139,7 +155,8 @@ struct workload {
     void (*run)(mpfr_t);
 };
 
-constexpr workload workloads[] = {{"w1", w1}, {"w2", w2}, {"w3", w3}, {"w4", w4}, {"w5", w5}, {"w6", w6}};
+constexpr workload workloads[] = {{"w1", w1}, {"w1_word_constants", w1_word_constants}, {"w2", w2}, {"w3", w3},
+                                  {"w4", w4}, {"w5", w5}, {"w6", w6}};
 
 } // namespace
 
@@ -150,7 +167,7 @@ int main(int argc, char** argv)
         if (argc == 2 && std::strcmp(argv[1], w.name) == 0)
             chosen = &w;
     if (!chosen) {
-        std::fprintf(stderr, "usage: %s w1|w2|w3|w4|w5|w6\n", argv[0]);
+        std::fprintf(stderr, "usage: %s w1|w1_word_constants|w2|w3|w4|w5|w6\n", argv[0]);
         return 2;
     }
     mpfr_t s;

@@ -34,27 +34,44 @@ private:
     variable_node<T>* var_node_;
 };
 
+template <typename T>
+inline const T* literal_value(expression_node<T>* node)
+{
+    const auto* literal = dynamic_cast<const literal_node<T>*>(node);
+    return literal ? &literal->value() : nullptr;
+}
+
 // Op is add_op, sub_op, mul_op, div_op or mod_op: the variable takes the
 // larger of its own and the value's precision.
 template <typename T, typename Op>
 class assignment_op_node final : public binary_node<T> {
 public:
     assignment_op_node(const operator_code& operation, expression_node<T>* target, expression_node<T>* value)
-        : binary_node<T>(operation, target, value), var_node_(as_variable_node(target))
+        : binary_node<T>(operation, target, value), var_node_(as_variable_node(target)),
+          constant_(literal_value(value))
     {
     }
 
     T evaluate() override
     {
+        // A literal is read in place (x += 1 in a loop); anything else is
+        // evaluated before the variable is read.
+        if (constant_) {
+            T& target = var_node_->value_ref();
+            Op::assign_in_place(target, *constant_);
+            return numeric::exact_copy(target);
+        }
         const T value = this->branch_[1].first->evaluate();
         T& target = var_node_->value_ref();
         Op::assign_in_place(target, value);
-        return target;
+        return numeric::exact_copy(target);
     }
     bool is_valid() const override { return var_node_ && binary_node<T>::is_valid(); }
 
 private:
     variable_node<T>* var_node_;
+    // The value's storage when it is a literal, which the node owns.
+    const T* constant_;
 };
 
 // Exchanges two variables' values and precisions; yields the right one's new

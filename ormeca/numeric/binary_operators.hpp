@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ormeca/numeric/formula_terms.hpp"
 #include "ormeca/numeric/operator_code.hpp"
 #include "ormeca/numeric/real.hpp"
+#include "ormeca/numeric/word_arithmetic.hpp"
 
 #include <utility>
 
@@ -62,16 +64,25 @@ struct binary_op_extras {};
     };
 ORMECA_ASSIGN_IN_PLACE(op_add, mpfr_add)
 ORMECA_ASSIGN_IN_PLACE(op_sub, mpfr_sub)
-ORMECA_ASSIGN_IN_PLACE(op_mul, mpfr_mul)
-ORMECA_ASSIGN_IN_PLACE(op_div, mpfr_div)
-ORMECA_ASSIGN_IN_PLACE(op_mod, mpfr_fmod)
+ORMECA_ASSIGN_IN_PLACE(op_mul, numeric::mul)
+ORMECA_ASSIGN_IN_PLACE(op_div, numeric::div)
+ORMECA_ASSIGN_IN_PLACE(op_mod, numeric::fmod)
 #undef ORMECA_ASSIGN_IN_PLACE
 
+// apply reads both operands; apply_forwarded may also take the storage of
+// an operand passed as an rvalue, for a node whose branch value dies here.
 #define ORMECA_BINARY_OP(name, kind, value)                                  \
     template <typename T>                                                    \
     struct name##_op : binary_op_extras<op_##name> {                         \
         static constexpr operator_code code = op_##name;                     \
-        static T apply(const T& x, const T& y) { return value; }             \
+        template <typename X, typename Y>                                    \
+        static T apply_forwarded(X&& x_value, Y&& y_value)                   \
+        {                                                                    \
+            const auto x = numeric::formula::term(std::forward<X>(x_value)); \
+            const auto y = numeric::formula::term(std::forward<Y>(y_value)); \
+            return value;                                                    \
+        }                                                                    \
+        static T apply(const T& x, const T& y) { return apply_forwarded(x, y); } \
     };
 #include "ormeca/numeric/binary_operators.def"
 #undef ORMECA_BINARY_OP

@@ -1,8 +1,17 @@
 #include "ormeca/numeric/fast_exp.hpp"
 
-#include "ormeca/numeric/real.hpp"
+#include <utility>
 
 namespace ormeca::details::numeric {
+
+namespace {
+
+// a = a * b, at a's precision.
+void multiply_into(real& a, const real& b) { mul(a.mpfr_ptr(), a.mpfr_srcptr(), b.mpfr_srcptr(), rounding()); }
+
+void square_in_place(real& a) { sqr(a.mpfr_ptr(), a.mpfr_srcptr(), rounding()); }
+
+} // namespace
 
 template <typename T, unsigned N>
 T fast_exp<T, N>::apply(T x)
@@ -11,29 +20,40 @@ T fast_exp<T, N>::apply(T x)
     // The groupings are fixed: N = 6 squares the rounded cube, N = 10 the
     // rounded fifth power, and so on.
     if constexpr (N == 3) {
-        const T s = x * x;
-        return s * x;
+        T s = result_at(precision_of(x));
+        sqr(s.mpfr_ptr(), x.mpfr_srcptr(), rounding());
+        multiply_into(s, x);
+        return s;
     } else if constexpr (N == 4) {
-        const T s = x * x;
-        return s * s;
+        square_in_place(x);
+        square_in_place(x);
+        return x;
     } else if constexpr (N == 6 || N == 8 || N == 10) {
-        const T t = fast_exp<T, N / 2>::apply(x);
-        return t * t;
+        T t = fast_exp<T, N / 2>::apply(std::move(x));
+        square_in_place(t);
+        return t;
     } else if constexpr (N <= 9) {
-        return fast_exp<T, N - 1>::apply(x) * x;
+        T p = fast_exp<T, N - 1>::apply(x);
+        multiply_into(p, x);
+        return p;
     } else {
-        T r(1);
-        unsigned k = N;
-        for (;;) {
+        // Square and multiply from the low bit, into an accumulator at the
+        // default precision. Its first product, 1 * x, is x rounded once to
+        // that precision, which is what setting it to x gives.
+        T r = result_at(mpfr_get_default_prec());
+        bool first = true;
+        for (unsigned k = N;;) {
             if (k & 1U) {
-                mpfr_mul(r.mpfr_ptr(), r.mpfr_srcptr(), x.mpfr_srcptr(), rounding());
-                --k;
+                if (first)
+                    mpfr_set(r.mpfr_ptr(), x.mpfr_srcptr(), rounding());
+                else
+                    multiply_into(r, x);
+                first = false;
             }
-            mpfr_sqr(x.mpfr_ptr(), x.mpfr_srcptr(), rounding());
-            const unsigned k_old = k;
             k /= 2;
-            if (k_old <= 1)
+            if (k == 0)
                 break;
+            square_in_place(x);
         }
         return r;
     }

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "ormeca/numeric/real.hpp"
+#include "ormeca/numeric/word_arithmetic.hpp"
+
 namespace ormeca::details::numeric {
 
 // x to the power N by a fixed sequence of multiplications, N = 1 to 60.
 // N = 1 to 10 are fixed chains at x's precision; N = 11 to 60 square and
 // multiply into an accumulator created at the default precision, so their
-// result has the default precision. Instantiated in fast_exp.cpp for N >= 3.
+// result has the default precision. Every product rounds, in place in the
+// by-value parameter where its old value is no longer needed. Instantiated
+// in fast_exp.cpp for N >= 3.
 template <typename T, unsigned N>
 struct fast_exp {
     static T apply(T x);
@@ -18,7 +23,11 @@ struct fast_exp<T, 1> {
 
 template <typename T>
 struct fast_exp<T, 2> {
-    static T apply(T x) { return x * x; }
+    static T apply(T x)
+    {
+        sqr(x.mpfr_ptr(), x.mpfr_srcptr(), rounding());
+        return x;
+    }
 };
 
 // The exponents whose functions are compiled out of line.

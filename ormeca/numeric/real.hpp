@@ -30,8 +30,34 @@ inline bool greater(const real& x, const real& y) { return mpfr_greater_p(x.mpfr
 inline bool greater_equal(const real& x, const real& y) { return mpfr_greaterequal_p(x.mpfr_srcptr(), y.mpfr_srcptr()) != 0; }
 inline bool equal_exactly(const real& x, const real& y) { return mpfr_equal_p(x.mpfr_srcptr(), y.mpfr_srcptr()) != 0; }
 
+// A value of the given precision whose contents the caller sets next; it
+// skips the zeroing a constructed value gets.
+inline real result_at(mpfr_prec_t precision)
+{
+    mpfr_t r;
+    mpfr_init2(r, precision);
+    return real(r, true);
+}
+
+// 1 at one bit: copying it into a value of any precision is exact, and
+// cheaper than converting an integer, which saves and restores MPFR's
+// exponent range.
+inline mpfr_srcptr one_bit_one()
+{
+    static const real one(1, 1);
+    return one.mpfr_srcptr();
+}
+
 // 1 or 0 at the default precision in force now.
-inline real truth(bool b) { return real(b ? 1 : 0); }
+inline real truth(bool b)
+{
+    real r = result_at(mpfr_get_default_prec());
+    if (b)
+        mpfr_set(r.mpfr_ptr(), one_bit_one(), MPFR_RNDN);
+    else
+        mpfr_set_zero(r.mpfr_ptr(), 1);
+    return r;
+}
 
 // A new quiet NaN at the default precision: the value of every missing result.
 inline real quiet_nan()
@@ -41,13 +67,13 @@ inline real quiet_nan()
     return r;
 }
 
-// A value of the given precision whose contents the caller sets next; it
-// skips the zeroing a constructed value gets.
-inline real result_at(mpfr_prec_t precision)
+// An exact copy at x's precision; the rounding mode cannot matter, so it is
+// not read.
+inline real exact_copy(const real& x)
 {
-    mpfr_t r;
-    mpfr_init2(r, precision);
-    return real(r, true);
+    real r = result_at(precision_of(x));
+    mpfr_set(r.mpfr_ptr(), x.mpfr_srcptr(), MPFR_RNDN);
+    return r;
 }
 
 // One MPFR function of one value, at that value's precision.

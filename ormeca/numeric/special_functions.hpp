@@ -2,6 +2,7 @@
 
 #include "ormeca/numeric/binary_operators.hpp"
 #include "ormeca/numeric/fast_exp.hpp"
+#include "ormeca/numeric/formula_terms.hpp"
 #include "ormeca/numeric/operator_code.hpp"
 #include "ormeca/numeric/real.hpp"
 
@@ -12,37 +13,48 @@ namespace ormeca::details {
 
 namespace numeric {
 
-// a * b^N, the halves of x*y^N + z*w^N.
+// a * b^N, the halves of x*y^N + z*w^N; an intermediate, so the sum of
+// the halves is a formula step too.
 template <typename T, unsigned N>
-inline T scaled_power(const T& a, const T& b)
+inline formula::intermediate scaled_power(const T& a, const T& b)
 {
-    return a * fast_exp<T, N>::apply(b);
+    return formula::operand{a} * fast_exp<T, N>::apply(b);
 }
 
 } // namespace numeric
 
-// The value is the variadic tail, so formulas may hold template commas.
-#define ORMECA_SPECIAL_FUNCTION(class_name, code_value, id_member, parameters, ...) \
-    template <typename T>                                                           \
-    struct class_name {                                                             \
-        static constexpr operator_code code = code_value;                           \
-        id_member                                                                   \
-        static T apply parameters { return __VA_ARGS__; }                           \
+// The value is the variadic tail, so formulas may hold template commas. The
+// formula sees its operands as terms (formula_terms.hpp), read in place.
+#define ORMECA_SPECIAL_FUNCTION(class_name, code_value, id_member, parameters, operands, ...) \
+    template <typename T>                                                                     \
+    struct class_name {                                                                       \
+        static constexpr operator_code code = code_value;                                     \
+        id_member                                                                             \
+        static T apply parameters                                                             \
+        {                                                                                     \
+            const numeric::formula::operand operands;                                         \
+            return __VA_ARGS__;                                                               \
+        }                                                                                     \
     };
 #define ORMECA_SF_ID(id_text) static const char* id() { return id_text; }
-#define ORMECA_SF3_PARAMETERS (const T& x, const T& y, const T& z)
-#define ORMECA_SF4_PARAMETERS (const T& x, const T& y, const T& z, const T& w)
+#define ORMECA_SF3_PARAMETERS (const T& x_value, const T& y_value, const T& z_value)
+#define ORMECA_SF4_PARAMETERS (const T& x_value, const T& y_value, const T& z_value, const T& w_value)
+#define ORMECA_SF3_OPERANDS x{x_value}, y{y_value}, z{z_value}
+#define ORMECA_SF4_OPERANDS x{x_value}, y{y_value}, z{z_value}, w{w_value}
 
 #define ORMECA_SF3_FIXED(NN, ...) \
-    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, , ORMECA_SF3_PARAMETERS, __VA_ARGS__)
+    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, , ORMECA_SF3_PARAMETERS, ORMECA_SF3_OPERANDS, __VA_ARGS__)
 #define ORMECA_SF3_TEMPLATE(NN, id_text, ...) \
-    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, ORMECA_SF_ID(id_text), ORMECA_SF3_PARAMETERS, __VA_ARGS__)
+    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, ORMECA_SF_ID(id_text), ORMECA_SF3_PARAMETERS, \
+                            ORMECA_SF3_OPERANDS, __VA_ARGS__)
 #define ORMECA_SF4_FIXED(NN, ...) \
-    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, , ORMECA_SF4_PARAMETERS, __VA_ARGS__)
+    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, , ORMECA_SF4_PARAMETERS, ORMECA_SF4_OPERANDS, __VA_ARGS__)
 #define ORMECA_SF4_TEMPLATE(NN, id_text, ...) \
-    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, ORMECA_SF_ID(id_text), ORMECA_SF4_PARAMETERS, __VA_ARGS__)
+    ORMECA_SPECIAL_FUNCTION(sf##NN##_op, op_sf##NN, ORMECA_SF_ID(id_text), ORMECA_SF4_PARAMETERS, \
+                            ORMECA_SF4_OPERANDS, __VA_ARGS__)
 #define ORMECA_SFEXT_TEMPLATE(NN, id_text, ...) \
-    ORMECA_SPECIAL_FUNCTION(sfext##NN##_op, op_sfext##NN, ORMECA_SF_ID(id_text), ORMECA_SF4_PARAMETERS, __VA_ARGS__)
+    ORMECA_SPECIAL_FUNCTION(sfext##NN##_op, op_sfext##NN, ORMECA_SF_ID(id_text), ORMECA_SF4_PARAMETERS, \
+                            ORMECA_SF4_OPERANDS, __VA_ARGS__)
 #include "ormeca/numeric/special_functions.def"
 #undef ORMECA_SF3_FIXED
 #undef ORMECA_SF3_TEMPLATE
@@ -51,6 +63,8 @@ inline T scaled_power(const T& a, const T& b)
 #undef ORMECA_SFEXT_TEMPLATE
 #undef ORMECA_SF3_PARAMETERS
 #undef ORMECA_SF4_PARAMETERS
+#undef ORMECA_SF3_OPERANDS
+#undef ORMECA_SF4_OPERANDS
 #undef ORMECA_SF_ID
 #undef ORMECA_SPECIAL_FUNCTION
 

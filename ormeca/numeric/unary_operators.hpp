@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+
+#include "ormeca/numeric/formula_terms.hpp"
 #include "ormeca/numeric/operator_code.hpp"
 #include "ormeca/numeric/real.hpp"
 
@@ -23,6 +26,28 @@ inline real negated(const real& x)
     return r;
 }
 
+// The same three on an operand the caller hands over: the result, which
+// has the operand's precision, takes its storage.
+template <int (*F)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)>
+inline real at_own_precision(const formula::reusable& x)
+{
+    F(x.value.mpfr_ptr(), x.value.mpfr_srcptr(), rounding());
+    return std::move(x.value);
+}
+
+template <int (*F)(mpfr_ptr, mpfr_srcptr)>
+inline real integral_part(const formula::reusable& x)
+{
+    F(x.value.mpfr_ptr(), x.value.mpfr_srcptr());
+    return std::move(x.value);
+}
+
+inline real negated(const formula::reusable& x)
+{
+    mpfr_neg(x.value.mpfr_ptr(), x.value.mpfr_srcptr(), rounding());
+    return std::move(x.value);
+}
+
 // The functions behind the non-elementary unary operators.
 real sinc(const real& x);
 real sgn(const real& x);
@@ -36,11 +61,19 @@ real deg2rad(const real& x);
 
 } // namespace numeric
 
-#define ORMECA_UNARY_OP(name, value)                                         \
-    template <typename T>                                                    \
-    struct name##_op {                                                       \
-        static constexpr operator_code code = op_##name;                     \
-        static T apply(const T& x) { return value; }                         \
+// apply reads its operand; apply_forwarded may also take the storage of an
+// operand passed as an rvalue, for a node whose branch value dies here.
+#define ORMECA_UNARY_OP(name, value)                                          \
+    template <typename T>                                                     \
+    struct name##_op {                                                        \
+        static constexpr operator_code code = op_##name;                      \
+        template <typename X>                                                 \
+        static T apply_forwarded(X&& x_value)                                 \
+        {                                                                     \
+            const auto x = numeric::formula::term(std::forward<X>(x_value));  \
+            return value;                                                     \
+        }                                                                     \
+        static T apply(const T& x) { return apply_forwarded(x); }             \
     };
 #include "ormeca/numeric/unary_functions.def"
 #undef ORMECA_UNARY_OP

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "ormeca/nodes/arithmetic/binary_shape_classes.hpp"
 
 namespace ormeca::details {
@@ -9,9 +11,9 @@ T binary_ext_node<T, Op>::evaluate()
 {
     // Both branches always run, left first: the logic operators do not
     // short-circuit.
-    const T a = this->branch_[0].first->evaluate();
-    const T b = this->branch_[1].first->evaluate();
-    return apply_binary_operator<Op>(a, b);
+    T a = this->branch_[0].first->evaluate();
+    T b = this->branch_[1].first->evaluate();
+    return apply_binary_operator<Op>(std::move(a), std::move(b));
 }
 
 #define ORMECA_BINARY_OP(name, kind, formula) template class binary_ext_node<real, name##_op<real>>;

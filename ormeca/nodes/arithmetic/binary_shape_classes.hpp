@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "ormeca/nodes/arithmetic/binary_shape_nodes.hpp"
 #include "ormeca/numeric/binary_operators.hpp"
@@ -26,11 +27,13 @@ struct binary_op_node_kind;
 #undef ORMECA_BINARY_OP
 
 // Out of line, so the operator's temporaries stay out of the frames of the
-// branch nodes' evaluate, which lie on every deep evaluation path.
-template <typename Op, typename T>
-[[gnu::noinline]] T apply_binary_operator(const T& x, const T& y)
+// branch nodes' evaluate, which lie on every deep evaluation path. A branch's
+// value is passed as an rvalue: it dies here, so the result may take its
+// storage.
+template <typename Op, typename X, typename Y>
+[[gnu::noinline]] numeric::real apply_binary_operator(X&& x, Y&& y)
 {
-    return Op::apply(x, y);
+    return Op::apply_forwarded(std::forward<X>(x), std::forward<Y>(y));
 }
 
 // Calls make with an instance of the operator class of code and returns its

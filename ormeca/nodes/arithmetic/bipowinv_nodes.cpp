@@ -14,8 +14,7 @@ namespace {
 template <typename PowOp, typename T>
 [[gnu::noinline]] T reciprocal_of_power(const T& one, T v)
 {
-    const T power = PowOp::apply(std::move(v));
-    return power_detail::reciprocal(one, power);
+    return power_detail::reciprocal(one, PowOp::apply(std::move(v)));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "ormeca/nodes/arithmetic/binary_shape_classes.hpp"
 
 namespace ormeca::details {
@@ -7,8 +9,8 @@ using numeric::real;
 template <typename T, typename Op>
 T bov_node<T, Op>::evaluate()
 {
-    const T b = this->branch_.first->evaluate();
-    return apply_binary_operator<Op>(b, this->var_);
+    T b = this->branch_.first->evaluate();
+    return apply_binary_operator<Op>(std::move(b), this->var_);
 }
 
 #define ORMECA_BINARY_OP(name, kind, formula) template class bov_node<real, name##_op<real>>;

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "ormeca/nodes/arithmetic/binary_shape_classes.hpp"
 
 namespace ormeca::details {
@@ -7,8 +9,8 @@ using numeric::real;
 template <typename T, typename Op>
 T cob_node<T, Op>::evaluate()
 {
-    const T b = this->branch_.first->evaluate();
-    return apply_binary_operator<Op>(this->constant_, b);
+    T b = this->branch_.first->evaluate();
+    return apply_binary_operator<Op>(this->constant_, std::move(b));
 }
 
 #define ORMECA_BINARY_OP(name, kind, formula) template class cob_node<real, name##_op<real>>;

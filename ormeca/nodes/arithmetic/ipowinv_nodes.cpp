@@ -12,8 +12,7 @@ T ipowinv_node<T, PowOp>::evaluate()
     // The 1 takes the default precision current now, so the reciprocal is
     // never less precise than the default.
     const T one(1);
-    const T power = PowOp::apply(v_);
-    return power_detail::reciprocal(one, power);
+    return power_detail::reciprocal(one, PowOp::apply(v_));
 }
 
 #define ORMECA_IPOWINV_INSTANTIATE(N) template class ipowinv_node<real, numeric::fast_exp<real, N>>;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 #include "ormeca/nodes/arithmetic/power_nodes.hpp"
+#include "ormeca/numeric/formula_terms.hpp"
 #include "ormeca/numeric/real.hpp"
 
 // The node classes behind the power creators, one class per exponent, named
@@ -13,11 +15,12 @@ namespace ormeca::details {
 
 namespace power_detail {
 
-// The reciprocal of an already rounded power, rounded once more.
+// The reciprocal of an already rounded power, rounded once more, in the
+// power's storage when that has the result's precision.
 template <typename T>
-T reciprocal(const T& one, const T& power)
+T reciprocal(const T& one, T&& power)
 {
-    return numeric::at_larger_precision<mpfr_div>(one, power);
+    return numeric::formula::operand{one} / std::move(power);
 }
 
 #define ORMECA_POWER_EXPONENT_ENTRY(N) N,

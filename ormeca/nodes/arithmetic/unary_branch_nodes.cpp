@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "ormeca/nodes/arithmetic/unary_nodes_classes.hpp"
 
 namespace ormeca::details {
@@ -7,11 +9,12 @@ using numeric::real;
 namespace {
 
 // Out of line, so the function's temporaries stay out of the frame of the
-// node's evaluate, which lies on every deep evaluation path.
+// node's evaluate, which lies on every deep evaluation path. The branch's
+// value dies here, so the result may take its storage.
 template <typename Op, typename T>
-[[gnu::noinline]] T apply_unary_operator(const T& x)
+[[gnu::noinline]] T apply_unary_operator(T x)
 {
-    return Op::apply(x);
+    return Op::apply_forwarded(std::move(x));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "ormeca/nodes/arithmetic/binary_shape_classes.hpp"
 
 namespace ormeca::details {
@@ -9,8 +11,8 @@ T vob_node<T, Op>::evaluate()
 {
     // The variable is read only after the branch has run, so an assignment
     // to it inside the branch is seen.
-    const T b = this->branch_.first->evaluate();
-    return apply_binary_operator<Op>(this->var_, b);
+    T b = this->branch_.first->evaluate();
+    return apply_binary_operator<Op>(this->var_, std::move(b));
 }
 
 #define ORMECA_BINARY_OP(name, kind, formula) template class vob_node<real, name##_op<real>>;
