@@ -2,12 +2,14 @@
 """Runs the benchmarks and prints each figure as a ratio measured in this run.
 
 W1, W2, W4, W5 and W6 time ormeca-calc on a script against the same work
-written on mpfr_t; both must print the same value. W4 is element-wise vector
-arithmetic: 100 passes of v := v * 1.000001 + w over 10000 elements. W5's
-(i + y) / z is one three-operand template node, W6's (i * 2) + (y * 3) one
-four-operand template node. W3 times a recursive user function (fib(27))
-against the same recursion written on mpfr_t. The node-tree benchmark and
-the compile-cost benchmarks run in ormeca-bench.
+written on mpfr_t; both must print the same value. W1 is also set against
+the loop's form with word routines for its constants. W4 is element-wise
+vector arithmetic: 100 passes of v := v * 1.000001 + w over 10000 elements.
+W5's (i + y) / z is one three-operand template node, W6's (i * 2) + (y * 3)
+one four-operand template node. W3 times a recursive user function (fib(27))
+against the same recursion written on mpfr_t. The node-tree benchmark (goal
+<= 1.3) and the compile-cost benchmarks run in ormeca-bench. The goals are
+aims, not tests.
 
 Of the growth benchmarks the fastest runs of the larger and the smaller text
 are compared: compile time should grow about as the length does, and each
@@ -43,15 +45,19 @@ def result_line(output):
     return lines[-1] if lines else output.strip()
 
 
-def workload(name, goal):
+def workload(name, goal, other_loops=()):
+    """Times the script against its mpfr_t loop, and against each other form
+    of the loop named in other_loops, all in this run."""
     script = os.path.join(HERE, "workloads", name + ".txt")
     calc_time, calc_out = best_time([CALC, script])
-    loop_time, loop_out = best_time([LOOPS, name])
-    if result_line(calc_out) != result_line(loop_out):
-        print("%s: the sums differ:\n%s\n%s" % (name.upper(), calc_out.strip(), loop_out.strip()))
-        return False
-    print("%s: calculator %.3f s, mpfr_t loop %.3f s, ratio %.2f (goal <= %.1f)"
-          % (name.upper(), calc_time, loop_time, calc_time / loop_time, goal))
+    for loop in (name,) + tuple(other_loops):
+        loop_time, loop_out = best_time([LOOPS, loop])
+        if result_line(calc_out) != result_line(loop_out):
+            print("%s: the sums differ:\n%s\n%s" % (loop.upper(), calc_out.strip(), loop_out.strip()))
+            return False
+        goal_text = " (goal <= %.1f)" % goal if loop == name else ""
+        print("%s: calculator %.3f s, mpfr_t loop %s %.3f s, ratio %.2f%s"
+              % (name.upper(), calc_time, loop, loop_time, calc_time / loop_time, goal_text))
     return True
 
 
@@ -87,8 +93,8 @@ def compile_growth(results):
 
 
 def main():
-    ok = all([workload("w1", 1.5), workload("w2", 1.2), workload("w3", 3.0), workload("w4", 1.3),
-              workload("w5", 1.3), workload("w6", 1.3)])
+    ok = all([workload("w1", 0.6, ["w1_word_constants"]), workload("w2", 1.0), workload("w3", 3.0),
+              workload("w4", 1.3), workload("w5", 1.3), workload("w6", 1.3)])
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "bench.json")
         subprocess.run([BENCH, "--benchmark_min_time=0.5", "--benchmark_out=" + out,

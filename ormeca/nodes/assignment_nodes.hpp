@@ -24,9 +24,13 @@ public:
 
     T evaluate() override
     {
+        evaluate_for_effect();
+        return numeric::exact_copy(var_node_->value_ref());
+    }
+    void evaluate_for_effect() override
+    {
         T& target = var_node_->value_ref();
         target = this->branch_[1].first->evaluate();
-        return target;
     }
     bool is_valid() const override { return var_node_ && binary_node<T>::is_valid(); }
 
@@ -54,17 +58,19 @@ public:
 
     T evaluate() override
     {
+        evaluate_for_effect();
+        return numeric::exact_copy(var_node_->value_ref());
+    }
+    void evaluate_for_effect() override
+    {
         // A literal is read in place (x += 1 in a loop); anything else is
         // evaluated before the variable is read.
         if (constant_) {
-            T& target = var_node_->value_ref();
-            Op::assign_in_place(target, *constant_);
-            return numeric::exact_copy(target);
+            Op::assign_in_place(var_node_->value_ref(), *constant_);
+            return;
         }
         const T value = this->branch_[1].first->evaluate();
-        T& target = var_node_->value_ref();
-        Op::assign_in_place(target, value);
-        return numeric::exact_copy(target);
+        Op::assign_in_place(var_node_->value_ref(), value);
     }
     bool is_valid() const override { return var_node_ && binary_node<T>::is_valid(); }
 

@@ -114,6 +114,11 @@ public:
     // give the outer evaluation its own values back. Nodes that keep
     // nothing between children list nothing.
     virtual void collect_node_state(node_state_list<T>&) {}
+    // After the operations above: the value's truth (NaN is not zero, so it
+    // is true) and an evaluation whose value is dropped. Nodes override them
+    // where they can skip making the value.
+    virtual bool evaluate_truth() { return !numeric::is_zero(evaluate()); }
+    virtual void evaluate_for_effect() { evaluate(); }
 };
 
 // Nodes that denote an assignable scalar.
@@ -230,13 +235,13 @@ void free_branches(expression_node<T>* (&branches)[N])
 template <typename T>
 inline bool evaluates_true(expression_node<T>* node)
 {
-    return !numeric::is_zero(node->evaluate());
+    return node->evaluate_truth();
 }
 
 template <typename T>
 inline bool evaluates_false(expression_node<T>* node)
 {
-    return numeric::is_zero(node->evaluate());
+    return !node->evaluate_truth();
 }
 
 template <typename T>

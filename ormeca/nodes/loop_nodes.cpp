@@ -72,11 +72,11 @@ T for_loop_node<T>::run(Check& check)
     T result(0);
     check.start(0);
     if (initialiser_.first)
-        initialiser_.first->evaluate();
+        initialiser_.first->evaluate_for_effect();
     // A break skips the incrementer; a continue does not.
     while (branch_evaluates_true(condition_) && run_round<CatchSignals>(check, body_.first, result)) {
         if (incrementer_.first)
-            incrementer_.first->evaluate();
+            incrementer_.first->evaluate_for_effect();
     }
     return result;
 }

@@ -70,18 +70,27 @@ ORMECA_ASSIGN_IN_PLACE(op_mod, numeric::fmod)
 #undef ORMECA_ASSIGN_IN_PLACE
 
 // apply reads both operands; apply_forwarded may also take the storage of
-// an operand passed as an rvalue, for a node whose branch value dies here.
-#define ORMECA_BINARY_OP(name, kind, value)                                  \
-    template <typename T>                                                    \
-    struct name##_op : binary_op_extras<op_##name> {                         \
-        static constexpr operator_code code = op_##name;                     \
-        template <typename X, typename Y>                                    \
-        static T apply_forwarded(X&& x_value, Y&& y_value)                   \
-        {                                                                    \
-            const auto x = numeric::formula::term(std::forward<X>(x_value)); \
-            const auto y = numeric::formula::term(std::forward<Y>(y_value)); \
-            return value;                                                    \
-        }                                                                    \
+// an operand passed as an rvalue, for a node whose branch value dies here;
+// test_forwarded is the truth of the value, made without the value where the
+// row is a truth.
+#define ORMECA_BINARY_OP(name, kind, value)                                      \
+    template <typename T>                                                        \
+    struct name##_op : binary_op_extras<op_##name> {                             \
+        static constexpr operator_code code = op_##name;                         \
+        template <typename X, typename Y>                                        \
+        static T apply_forwarded(X&& x_value, Y&& y_value)                       \
+        {                                                                        \
+            const auto x = numeric::formula::term(std::forward<X>(x_value));     \
+            const auto y = numeric::formula::term(std::forward<Y>(y_value));     \
+            return value;                                                        \
+        }                                                                        \
+        template <typename X, typename Y>                                        \
+        static bool test_forwarded(X&& x_value, Y&& y_value)                     \
+        {                                                                        \
+            const auto x = numeric::formula::term(std::forward<X>(x_value));     \
+            const auto y = numeric::formula::term(std::forward<Y>(y_value));     \
+            return numeric::formula::holds(value);                               \
+        }                                                                        \
         static T apply(const T& x, const T& y) { return apply_forwarded(x, y); } \
     };
 #include "ormeca/numeric/binary_operators.def"

@@ -39,6 +39,10 @@ struct intermediate {
 inline operand term(const real& v) { return operand{v}; }
 inline reusable term(real&& v) { return reusable{v}; }
 
+// Whether a formula's value is true, without making a value of a truth.
+inline bool holds(const truth_value& t) { return t.holds; }
+inline bool holds(const real& v) { return is_true(v); }
+
 using kernel = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
 
 namespace detail {

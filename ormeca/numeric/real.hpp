@@ -48,16 +48,24 @@ inline mpfr_srcptr one_bit_one()
     return one.mpfr_srcptr();
 }
 
-// 1 or 0 at the default precision in force now.
-inline real truth(bool b)
-{
-    real r = result_at(mpfr_get_default_prec());
-    if (b)
-        mpfr_set(r.mpfr_ptr(), one_bit_one(), MPFR_RNDN);
-    else
-        mpfr_set_zero(r.mpfr_ptr(), 1);
-    return r;
-}
+// A truth value: 1 or 0 at the default precision in force when it becomes a
+// real; a test that asks only whether it holds makes no value at all.
+struct truth_value {
+    bool holds;
+
+    operator real() const
+    {
+        real r = result_at(mpfr_get_default_prec());
+        if (holds)
+            mpfr_set(r.mpfr_ptr(), one_bit_one(), MPFR_RNDN);
+        else
+            mpfr_set_zero(r.mpfr_ptr(), 1);
+        return r;
+    }
+};
+
+inline truth_value truth(bool b) { return truth_value{b}; }
+inline bool is_true(const truth_value& t) { return t.holds; }
 
 // A new quiet NaN at the default precision: the value of every missing result.
 inline real quiet_nan()

@@ -16,6 +16,14 @@ T binary_ext_node<T, Op>::evaluate()
     return apply_binary_operator<Op>(std::move(a), std::move(b));
 }
 
+template <typename T, typename Op>
+bool binary_ext_node<T, Op>::evaluate_truth()
+{
+    T a = this->branch_[0].first->evaluate();
+    T b = this->branch_[1].first->evaluate();
+    return test_binary_operator<Op>(std::move(a), std::move(b));
+}
+
 #define ORMECA_BINARY_OP(name, kind, formula) template class binary_ext_node<real, name##_op<real>>;
 #include "ormeca/numeric/binary_operators.def"
 #undef ORMECA_BINARY_OP

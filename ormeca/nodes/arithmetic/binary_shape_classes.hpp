@@ -36,6 +36,13 @@ template <typename Op, typename X, typename Y>
     return Op::apply_forwarded(std::forward<X>(x), std::forward<Y>(y));
 }
 
+// The truth of the same, for conditions: a comparison makes no value.
+template <typename Op, typename X, typename Y>
+[[gnu::noinline]] bool test_binary_operator(X&& x, Y&& y)
+{
+    return Op::test_forwarded(std::forward<X>(x), std::forward<Y>(y));
+}
+
 // Calls make with an instance of the operator class of code and returns its
 // node; null for a code that is not one of the binary operators.
 template <typename Make>
@@ -59,6 +66,7 @@ public:
     vov_node(T& left, T& right) : left_(left), right_(right) {}
 
     T evaluate() override;
+    bool evaluate_truth() override;
     node_kind node_type() const override { return binary_op_node_kind<Op>::value; }
     operator_code op_code() const override { return Op::code; }
     T& left_ref() const override { return left_; }
@@ -76,6 +84,7 @@ public:
     cov_node(const T& constant, T& var) : constant_(constant), var_(var) {}
 
     T evaluate() override;
+    bool evaluate_truth() override;
     node_kind node_type() const override { return binary_op_node_kind<Op>::value; }
     operator_code op_code() const override { return Op::code; }
     T const_value() const override { return constant_; }
@@ -93,6 +102,7 @@ public:
     voc_node(T& var, const T& constant) : var_(var), constant_(constant) {}
 
     T evaluate() override;
+    bool evaluate_truth() override;
     operator_code op_code() const override { return Op::code; }
     T const_value() const override { return constant_; }
     T& var_ref() const override { return var_; }
@@ -131,6 +141,7 @@ public:
     vob_node(T& var, expression_node<T>* branch) : var_branch_node<T, vob_base_node<T>>(var, branch) {}
 
     T evaluate() override;
+    bool evaluate_truth() override;
 };
 
 // branch op variable.
@@ -140,6 +151,7 @@ public:
     bov_node(T& var, expression_node<T>* branch) : var_branch_node<T, bov_base_node<T>>(var, branch) {}
 
     T evaluate() override;
+    bool evaluate_truth() override;
 };
 
 // The shape of the constant-and-branch nodes, with the operations that let
@@ -189,6 +201,7 @@ public:
     }
 
     T evaluate() override;
+    bool evaluate_truth() override;
     operator_code op_code() const override { return Op::code; }
 };
 
@@ -201,6 +214,7 @@ public:
     }
 
     T evaluate() override;
+    bool evaluate_truth() override;
     operator_code op_code() const override { return Op::code; }
 };
 
@@ -219,6 +233,7 @@ public:
         collect_branches(branch_, list);
     }
     T evaluate() override;
+    bool evaluate_truth() override;
     expression_node<T>* child(const std::size_t& index) const override
     {
         return index < 2 ? branch_[index].first : nullptr;

@@ -13,6 +13,13 @@ T bov_node<T, Op>::evaluate()
     return apply_binary_operator<Op>(std::move(b), this->var_);
 }
 
+template <typename T, typename Op>
+bool bov_node<T, Op>::evaluate_truth()
+{
+    T b = this->branch_.first->evaluate();
+    return test_binary_operator<Op>(std::move(b), this->var_);
+}
+
 #define ORMECA_BINARY_OP(name, kind, formula) template class bov_node<real, name##_op<real>>;
 #include "ormeca/numeric/binary_operators.def"
 #undef ORMECA_BINARY_OP

@@ -13,6 +13,13 @@ T cob_node<T, Op>::evaluate()
     return apply_binary_operator<Op>(this->constant_, std::move(b));
 }
 
+template <typename T, typename Op>
+bool cob_node<T, Op>::evaluate_truth()
+{
+    T b = this->branch_.first->evaluate();
+    return test_binary_operator<Op>(this->constant_, std::move(b));
+}
+
 #define ORMECA_BINARY_OP(name, kind, formula) template class cob_node<real, name##_op<real>>;
 #include "ormeca/numeric/binary_operators.def"
 #undef ORMECA_BINARY_OP

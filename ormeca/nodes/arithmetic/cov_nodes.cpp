@@ -10,6 +10,12 @@ T cov_node<T, Op>::evaluate()
     return Op::apply(constant_, var_);
 }
 
+template <typename T, typename Op>
+bool cov_node<T, Op>::evaluate_truth()
+{
+    return Op::test_forwarded(constant_, var_);
+}
+
 #define ORMECA_BINARY_OP(name, kind, formula) template class cov_node<real, name##_op<real>>;
 #include "ormeca/numeric/binary_operators.def"
 #undef ORMECA_BINARY_OP

@@ -15,6 +15,13 @@ T vob_node<T, Op>::evaluate()
     return apply_binary_operator<Op>(this->var_, std::move(b));
 }
 
+template <typename T, typename Op>
+bool vob_node<T, Op>::evaluate_truth()
+{
+    T b = this->branch_.first->evaluate();
+    return test_binary_operator<Op>(this->var_, std::move(b));
+}
+
 #define ORMECA_BINARY_OP(name, kind, formula) template class vob_node<real, name##_op<real>>;
 #include "ormeca/numeric/binary_operators.def"
 #undef ORMECA_BINARY_OP

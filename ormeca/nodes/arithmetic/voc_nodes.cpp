@@ -10,6 +10,12 @@ T voc_node<T, Op>::evaluate()
     return Op::apply(var_, constant_);
 }
 
+template <typename T, typename Op>
+bool voc_node<T, Op>::evaluate_truth()
+{
+    return Op::test_forwarded(var_, constant_);
+}
+
 #define ORMECA_BINARY_OP(name, kind, formula) template class voc_node<real, name##_op<real>>;
 #include "ormeca/numeric/binary_operators.def"
 #undef ORMECA_BINARY_OP

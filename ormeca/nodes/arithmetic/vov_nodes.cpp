@@ -10,6 +10,12 @@ T vov_node<T, Op>::evaluate()
     return Op::apply(left_, right_);
 }
 
+template <typename T, typename Op>
+bool vov_node<T, Op>::evaluate_truth()
+{
+    return Op::test_forwarded(left_, right_);
+}
+
 #define ORMECA_BINARY_OP(name, kind, formula) template class vov_node<real, name##_op<real>>;
 #include "ormeca/numeric/binary_operators.def"
 #undef ORMECA_BINARY_OP
