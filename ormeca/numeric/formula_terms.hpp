@@ -29,9 +29,13 @@ struct reusable {
     operator const real&() const { return value; }
 };
 
-// A step's result, owned by the formula.
+// A step's result, owned by the formula. word is the machine word the value
+// equals when a word route computed it exactly, 0 when unknown (no route
+// makes a zero), so that a division by it needs no detection.
 struct intermediate {
     real value;
+    long word = 0;
+
     operator real() && { return std::move(value); }
     operator const real&() const& { return value; }
 };
@@ -43,8 +47,6 @@ inline reusable term(real&& v) { return reusable{v}; }
 inline bool holds(const truth_value& t) { return t.holds; }
 inline bool holds(const real& v) { return is_true(v); }
 
-using kernel = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-
 namespace detail {
 
 // Each side as a value to read (const real&) or storage to take (real&&).
@@ -55,36 +57,47 @@ inline const real& held(const intermediate& t) { return t.value; }
 inline real&& held(real&& v) { return std::move(v); }
 inline const real& held(const real& v) { return v; }
 
-template <kernel F>
-real combine(const real& x, const real& y)
+inline long known_word(const intermediate& t) { return t.word; }
+template <typename X>
+long known_word(const X&)
 {
-    return at_larger_precision<F>(x, y);
+    return 0;
 }
 
-template <kernel F>
-real combine(real&& x, const real& y)
+// f(r, x, y) computes into r: a new value at the larger precision, or the
+// storage of a side handed over that already has it.
+template <typename F>
+real combine(F&& f, const real& x, const real& y)
+{
+    real r = result_at(larger_precision(x, y));
+    f(r.mpfr_ptr(), x.mpfr_srcptr(), y.mpfr_srcptr());
+    return r;
+}
+
+template <typename F>
+real combine(F&& f, real&& x, const real& y)
 {
     if (precision_of(x) < precision_of(y))
-        return at_larger_precision<F>(x, y);
-    F(x.mpfr_ptr(), x.mpfr_srcptr(), y.mpfr_srcptr(), rounding());
+        return combine(f, static_cast<const real&>(x), y);
+    f(x.mpfr_ptr(), x.mpfr_srcptr(), y.mpfr_srcptr());
     return std::move(x);
 }
 
-template <kernel F>
-real combine(const real& x, real&& y)
+template <typename F>
+real combine(F&& f, const real& x, real&& y)
 {
     if (precision_of(y) < precision_of(x))
-        return at_larger_precision<F>(x, y);
-    F(y.mpfr_ptr(), x.mpfr_srcptr(), y.mpfr_srcptr(), rounding());
+        return combine(f, x, static_cast<const real&>(y));
+    f(y.mpfr_ptr(), x.mpfr_srcptr(), y.mpfr_srcptr());
     return std::move(y);
 }
 
-template <kernel F>
-real combine(real&& x, real&& y)
+template <typename F>
+real combine(F&& f, real&& x, real&& y)
 {
     if (precision_of(x) < precision_of(y))
-        return combine<F>(static_cast<const real&>(x), std::move(y));
-    return combine<F>(std::move(x), static_cast<const real&>(y));
+        return combine(f, static_cast<const real&>(x), std::move(y));
+    return combine(f, std::move(x), static_cast<const real&>(y));
 }
 
 template <typename X>
@@ -97,11 +110,15 @@ using if_terms = std::enable_if_t<is_term<X> || is_term<Y>, intermediate>;
 
 } // namespace detail
 
-// One step of a formula.
+using kernel = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+// One step of a formula through kernel F.
 template <kernel F, typename X, typename Y>
 intermediate step(X&& x, Y&& y)
 {
-    return intermediate{detail::combine<F>(detail::held(std::forward<X>(x)), detail::held(std::forward<Y>(y)))};
+    const mpfr_rnd_t rnd = rounding();
+    const auto f = [rnd](mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr b) { return F(r, a, b, rnd); };
+    return intermediate{detail::combine(f, detail::held(std::forward<X>(x)), detail::held(std::forward<Y>(y)))};
 }
 
 template <typename X, typename Y>
@@ -116,16 +133,30 @@ detail::if_terms<X, Y> operator-(X&& x, Y&& y)
     return step<mpfr_sub>(std::forward<X>(x), std::forward<Y>(y));
 }
 
+// A product keeps the word a routed square computed.
 template <typename X, typename Y>
 detail::if_terms<X, Y> operator*(X&& x, Y&& y)
 {
-    return step<numeric::mul>(std::forward<X>(x), std::forward<Y>(y));
+    const mpfr_rnd_t rnd = rounding();
+    long word = 0;
+    const auto f = [rnd, &word](mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr b) { return mul_to_word(r, a, b, rnd, word); };
+    intermediate result{detail::combine(f, detail::held(std::forward<X>(x)), detail::held(std::forward<Y>(y)))};
+    result.word = word;
+    return result;
 }
 
+// A division by an intermediate of known word skips the detection.
 template <typename X, typename Y>
 detail::if_terms<X, Y> operator/(X&& x, Y&& y)
 {
-    return step<numeric::div>(std::forward<X>(x), std::forward<Y>(y));
+    const long divisor = detail::known_word(y);
+    if (divisor == 0)
+        return step<numeric::div>(std::forward<X>(x), std::forward<Y>(y));
+    const mpfr_rnd_t rnd = rounding();
+    const auto f = [rnd, divisor](mpfr_ptr r, mpfr_srcptr a, mpfr_srcptr b) {
+        return div_by_word(r, a, b, divisor, rnd);
+    };
+    return intermediate{detail::combine(f, detail::held(std::forward<X>(x)), detail::held(std::forward<Y>(y)))};
 }
 
 template <typename X, typename Y>

@@ -50,32 +50,62 @@ inline bool as_word(mpfr_srcptr x, long& w) { return may_be_word(x) && integer_w
 
 inline bool long_precision(mpfr_srcptr r) { return mpfr_get_prec(r) > short_precision; }
 
-// x * x for a word x: a machine product when it fits, else MPFR's word product.
-inline int square_word(mpfr_ptr r, mpfr_srcptr x, long a, mpfr_rnd_t rnd)
+// x * x for a word x: a machine product when it fits, else MPFR's word
+// product. word becomes the product when r holds it exactly, else 0.
+inline int square_word(mpfr_ptr r, mpfr_srcptr x, long a, mpfr_rnd_t rnd, long& word)
 {
     long p;
-    if (!__builtin_mul_overflow(a, a, &p))
-        return mpfr_set_si(r, p, rnd);
-    return mpfr_mul_si(r, x, a, rnd);
+    word = 0;
+    if (__builtin_mul_overflow(a, a, &p))
+        return mpfr_mul_si(r, x, a, rnd);
+    const int ternary = mpfr_set_si(r, p, rnd);
+    if (ternary == 0)
+        word = p;
+    return ternary;
 }
 
 } // namespace word_detail
 
-inline int sqr(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t rnd)
+// The square, also telling the machine word it equals when a word route
+// computed it exactly (0 otherwise), so that a formula's next step need not
+// detect it again.
+inline int sqr_to_word(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t rnd, long& word)
 {
     long a;
     if (word_detail::long_precision(r) && word_detail::as_word(x, a))
-        return word_detail::square_word(r, x, a, rnd);
+        return word_detail::square_word(r, x, a, rnd, word);
+    word = 0;
     return mpfr_sqr(r, x, rnd);
+}
+
+inline int sqr(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t rnd)
+{
+    long word;
+    return sqr_to_word(r, x, rnd, word);
 }
 
 // A product of one value with itself is a square; any other product stays
 // generic.
-inline int mul(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd)
+inline int mul_to_word(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd, long& word)
 {
     if (x == y)
-        return sqr(r, x, rnd);
+        return sqr_to_word(r, x, rnd, word);
+    word = 0;
     return mpfr_mul(r, x, y, rnd);
+}
+
+inline int mul(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd)
+{
+    long word;
+    return mul_to_word(r, x, y, rnd, word);
+}
+
+// x / y for a y known to equal the non-zero word b.
+inline int div_by_word(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, long b, mpfr_rnd_t rnd)
+{
+    if (word_detail::long_precision(r))
+        return mpfr_div_si(r, x, b, rnd);
+    return mpfr_div(r, x, y, rnd);
 }
 
 inline int div(mpfr_ptr r, mpfr_srcptr x, mpfr_srcptr y, mpfr_rnd_t rnd)

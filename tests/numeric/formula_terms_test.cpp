@@ -1,5 +1,6 @@
 #include "ormeca/numeric/binary_operators.hpp"
 #include "ormeca/numeric/fast_exp.hpp"
+#include "ormeca/numeric/special_functions.hpp"
 #include "ormeca/numeric/unary_operators.hpp"
 
 #include "oracle_value.hpp"
@@ -112,6 +113,26 @@ TEST(FormulaTerms, EveryOperatorGivesTheSameValueOnAHandedOverOperand)
     ASSERT_TRUE(same_real(name##_op<real>::apply_forwarded(real(x)), name##_op<real>::apply(x))) << #name;
 #include "ormeca/numeric/unary_functions.def"
 #undef ORMECA_UNARY_OP
+    }
+}
+
+TEST(FormulaTerms, AQuotientByASquareDividesByTheWordTheSquareMade)
+{
+    // x / (y * y) and (x * x) / (y * y): the square of a word is made on the
+    // machine and the division takes it as a word without detecting it.
+    std::vector<real> list = operands();
+    for (mpfr_prec_t p : {129, 1024})
+        for (const char* text : {"0xb504f333", "0xb504f334", "-0x4000001", "3037000499", "3037000500"})
+            list.push_back(from_text(text, p));
+    for (const real& x : list) {
+        for (const real& y : list) {
+            const real y_squared = generic(mpfr_mul, y, y);
+            EXPECT_TRUE(same_real(sf17_op<real>::apply(x, y, y), generic(mpfr_div, x, y_squared)))
+                << describe(x) << " / " << describe(y) << "^2";
+            EXPECT_TRUE(same_real(sfext40_op<real>::apply(x, x, y, y),
+                                  generic(mpfr_div, generic(mpfr_mul, x, x), y_squared)))
+                << describe(x) << "^2 / " << describe(y) << "^2";
+        }
     }
 }
 
