@@ -18,7 +18,7 @@ class literal_node final : public expression_node<T> {
 public:
     explicit literal_node(const T& value) : value_(value) {}
 
-    T evaluate() override { return value_; }
+    T evaluate() override { return numeric::exact_copy(value_); }
     expression_node<T>* child(const std::size_t&) const override { return nullptr; }
     node_kind node_type() const override { return nk_literal; }
     bool is_valid() const override { return true; }
@@ -36,7 +36,7 @@ class variable_node final : public expression_node<T>, public ivariable<T> {
 public:
     explicit variable_node(T& value) : value_(&value) {}
 
-    T evaluate() override { return *value_; }
+    T evaluate() override { return numeric::exact_copy(*value_); }
     expression_node<T>* child(const std::size_t&) const override { return nullptr; }
     node_kind node_type() const override { return nk_variable; }
     bool is_valid() const override { return true; }
