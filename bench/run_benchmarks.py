@@ -8,8 +8,10 @@ vector arithmetic: 100 passes of v := v * 1.000001 + w over 10000 elements.
 W5's (i + y) / z is one three-operand template node, W6's (i * 2) + (y * 3)
 one four-operand template node. W3 times a recursive user function (fib(27))
 against the same recursion written on mpfr_t. The node-tree benchmark (goal
-<= 1.3) and the compile-cost benchmarks run in ormeca-bench. The goals are
-aims, not tests.
+<= 1.3) and the compile-cost benchmarks run in ormeca-bench. vecops-bench
+times the vector algorithms called from compiled expressions (copy, sort
+and sumk of 100000 elements; dot) against the same steps on mpfr_t arrays.
+The goals are aims, not tests.
 
 Of the growth benchmarks the fastest runs of the larger and the smaller text
 are compared: compile time should grow about as the length does, and each
@@ -27,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 CALC = os.path.join(BUILD, "front_end", "ormeca-calc")
 LOOPS = os.path.join(BUILD, "bench", "mpfr_loops")
 BENCH = os.path.join(BUILD, "bench", "ormeca-bench")
+VECOPS = os.path.join(BUILD, "bench", "vecops-bench")
 
 
 def best_time(command, runs=5):
@@ -95,6 +98,7 @@ def compile_growth(results):
 def main():
     ok = all([workload("w1", 0.6, ["w1_word_constants"]), workload("w2", 1.0), workload("w3", 3.0),
               workload("w4", 1.3), workload("w5", 1.3), workload("w6", 1.3)])
+    ok = subprocess.run([VECOPS]).returncode == 0 and ok
     with tempfile.TemporaryDirectory() as tmp:
         out = os.path.join(tmp, "bench.json")
         subprocess.run([BENCH, "--benchmark_min_time=0.5", "--benchmark_out=" + out,

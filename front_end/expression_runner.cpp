@@ -31,18 +31,6 @@ std::string& trim_whitespace(std::string& text)
     return text;
 }
 
-std::string value_text(const real& value)
-{
-    const mpfr_prec_t precision = mpfr_get_prec(value.mpfr_srcptr());
-    const int digits = static_cast<int>(std::floor(static_cast<double>(precision) * 0.3010299956639812)) + 2;
-    char* s = nullptr;
-    if (mpfr_asprintf(&s, "%.*RNg", digits, value.mpfr_srcptr()) < 0 || !s)
-        return std::string();
-    std::string text(s);
-    mpfr_free_str(s);
-    return text;
-}
-
 namespace {
 
 // Brings a kept constant to the precision of the line about to run; a user

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "front_end/repl_context.hpp"
+#include "ormeca/numeric/value_text.hpp"
 #include "ormeca/symbols/expression.hpp"
 
 namespace ormeca::calc {
@@ -10,8 +11,7 @@ namespace ormeca::calc {
 // Removes blanks, '\n', '\r', '\t', '\b', '\v' and '\f' from both ends.
 std::string& trim_whitespace(std::string& text);
 
-// The decimal text of a value at its own precision; empty when MPFR fails.
-std::string value_text(const real& value);
+using details::numeric::value_text;
 
 // Without the cache, table A holds only pi, epsilon, inf and e afterwards,
 // pi and e at the default precision; with it, the kept pi and e are brought

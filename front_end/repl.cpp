@@ -24,6 +24,11 @@ repl_context::repl_context() : parser(parser_settings()), compositor(function_sy
     variable_symbol_table.register_function("putch", &putch_function);
     variable_symbol_table.register_function("putint", &putint_function);
     variable_symbol_table.register_function("rnd_01", &rnd_01_function);
+    // A package stops at its first refused name; the next one is tried anyway.
+    file_package.register_functions(variable_symbol_table);
+    vecops_package.register_functions(variable_symbol_table);
+    io_package.register_functions(variable_symbol_table);
+    polynomials.register_functions(variable_symbol_table);
 
     // User functions see the variables, constants and functions of table A.
     compositor.add_auxiliary_symbol_table(variable_symbol_table);

@@ -9,6 +9,10 @@
 #include "ormeca/compositor/function_compositor.hpp"
 #include "ormeca/numeric/real.hpp"
 #include "ormeca/parser/parser.hpp"
+#include "ormeca/rtl/file_io.hpp"
+#include "ormeca/rtl/io.hpp"
+#include "ormeca/rtl/polynomials.hpp"
+#include "ormeca/rtl/vecops.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 
 namespace ormeca::calc {
@@ -54,6 +58,10 @@ public:
     putch<real> putch_function;
     putint<real> putint_function;
     rnd_01<real> rnd_01_function;
+    rtl::io::file::file_io_bundle<real> file_package;
+    rtl::vecops::vecops_bundle<real> vecops_package;
+    rtl::io::io_bundle<real> io_package;
+    polynomial_set<real> polynomials;
 
     std::vector<function_definition> function_definitions;
     std::map<std::string, int> arithmetic_operator_ids;

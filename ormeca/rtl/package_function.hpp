@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "ormeca/rtl/arguments.hpp"
+#include "ormeca/symbols/function_interfaces.hpp"
+
+namespace ormeca::rtl {
+
+// A generic function of a package: never folded, no empty call, and able to
+// tell a call whose arguments do not fit the prototype it names, so that it
+// reads none of them.
+template <typename T>
+class package_function : public igeneric_function<T> {
+public:
+    explicit package_function(const char* sequence, int kind = grk_scalar)
+        : igeneric_function<T>(sequence, kind), prototypes_(sequence)
+    {
+        this->zero_parameter_call_allowed = false;
+        this->side_effects = true;
+    }
+
+protected:
+    bool accepts(std::size_t prototype, const parameter_list& arguments) const
+    {
+        return prototypes_.accepts(prototype, arguments);
+    }
+
+private:
+    prototype_list prototypes_;
+};
+
+} // namespace ormeca::rtl
