@@ -1,7 +1,8 @@
 // The vector algorithms called from compiled expressions against the same
 // steps written on mpfr_t arrays, at 1024 bits over 100,000 elements:
 // copy(m, v); sort(v); sumk(v) and dot(m, m). Both sides print their sums,
-// which must agree; the ratios are of the best of several runs each.
+// which must agree. The two sides run in turn, several times, and each
+// ratio is of their best runs, so that a busy machine slows both alike.
 #include <mpreal.h>
 
 #include <chrono>
@@ -20,7 +21,7 @@ using real = mpfr::mpreal;
 
 constexpr std::size_t elements = 100000;
 constexpr mpfr_prec_t precision = 1024;
-constexpr int runs = 5;
+constexpr int rounds = 9;
 constexpr mpfr_rnd_t rnd = MPFR_RNDN;
 
 // m[i - 1] = frac(i × 0.6180339887498949), i = 1 .. elements
@@ -47,16 +48,11 @@ std::string text(mpfr_srcptr x)
 }
 
 template <typename F>
-double best_seconds(F run)
+double seconds_of(F run)
 {
-    double best = 0;
-    for (int r = 0; r < runs; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        best = r == 0 || s < best ? s : best;
-    }
-    return best;
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct measured {
@@ -74,19 +70,15 @@ struct expression_side {
         package.register_functions(table);
     }
 
-    bool run(const char* text_of_expression, measured& out)
+    // The compiled text, or false with the reason printed.
+    bool compile(const char* text_of_expression, ormeca::expression<real>& e)
     {
-        ormeca::expression<real> e;
         e.register_symbol_table(table);
-        if (!compiler.compile(text_of_expression, e)) {
-            std::printf("%s: does not compile: %s\n", text_of_expression,
-                        compiler.error_count() ? compiler.get_error(0).diagnostic.c_str() : "");
-            return false;
-        }
-        real result;
-        out.seconds = best_seconds([&] { result = e.value(); });
-        out.sum = text(result.mpfr_srcptr());
-        return true;
+        if (compiler.compile(text_of_expression, e))
+            return true;
+        std::printf("%s: does not compile: %s\n", text_of_expression,
+                    compiler.error_count() ? compiler.get_error(0).diagnostic.c_str() : "");
+        return false;
     }
 
     std::vector<real> m, v;
@@ -152,31 +144,37 @@ struct mpfr_side {
         mpfr_clear(p);
     }
 
-    template <typename Step>
-    measured run(Step step)
-    {
-        mpfr_t s;
-        mpfr_init2(s, precision);
-        measured out;
-        out.seconds = best_seconds([&] { (this->*step)(s); });
-        out.sum = text(s);
-        mpfr_clear(s);
-        return out;
-    }
-
     mpfr_t* m;
     mpfr_t* v;
 };
 
-bool report(const char* label, const measured& calc, const measured& loop)
+// Runs both sides in turn and reports their best times and their sums.
+bool compare(const char* label, expression_side& calc, const char* expression_text, mpfr_side& loop,
+             void (mpfr_side::*step)(mpfr_ptr))
 {
-    std::printf("%s\n  expression %s\n  mpfr_t     %s\n", label, calc.sum.c_str(), loop.sum.c_str());
-    if (calc.sum != loop.sum) {
+    ormeca::expression<real> e;
+    if (!calc.compile(expression_text, e))
+        return false;
+    real result;
+    mpfr_t s;
+    mpfr_init2(s, precision);
+    measured a{0, ""}, b{0, ""};
+    for (int r = 0; r < rounds; ++r) {
+        const double ta = seconds_of([&] { result = e.value(); });
+        const double tb = seconds_of([&] { (loop.*step)(s); });
+        a.seconds = r == 0 || ta < a.seconds ? ta : a.seconds;
+        b.seconds = r == 0 || tb < b.seconds ? tb : b.seconds;
+    }
+    a.sum = text(result.mpfr_srcptr());
+    b.sum = text(s);
+    mpfr_clear(s);
+    std::printf("%s\n  expression %s\n  mpfr_t     %s\n", label, a.sum.c_str(), b.sum.c_str());
+    if (a.sum != b.sum) {
         std::printf("%s: the sums differ\n", label);
         return false;
     }
-    std::printf("%s: expression %.3f s, mpfr_t %.3f s, ratio %.2f (goal <= 1.3)\n", label, calc.seconds,
-                loop.seconds, calc.seconds / loop.seconds);
+    std::printf("%s: expression %.3f s, mpfr_t %.3f s, ratio %.2f (goal <= 1.3)\n", label, a.seconds, b.seconds,
+                a.seconds / b.seconds);
     return true;
 }
 
@@ -189,9 +187,7 @@ int main()
     ormeca::details::numeric::use_value_pool();
     expression_side calc;
     mpfr_side loop;
-    measured a, b;
-    bool ok = calc.run("copy(m, v); sort(v); sumk(v)", a);
-    ok = ok && report("copy, sort, sumk", a, loop.run(&mpfr_side::sort_and_sum));
-    ok = calc.run("dot(m, m)", b) && report("dot", b, loop.run(&mpfr_side::dot)) && ok;
+    bool ok = compare("copy, sort, sumk", calc, "copy(m, v); sort(v); sumk(v)", loop, &mpfr_side::sort_and_sum);
+    ok = compare("dot", calc, "dot(m, m)", loop, &mpfr_side::dot) && ok;
     return ok ? 0 : 1;
 }
