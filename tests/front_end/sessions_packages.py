@@ -150,3 +150,28 @@ session("packages_vecops", [
     ("var m[4] := {4, 3, 2, 1}; var v[4]; copy(m, v) + sort(v) + 10 * sumk(v)", result(4 + 1 + 100)),
     ("sort(1)", sort_error),
 ])
+
+# --- from user functions, at the prompt and in script files --------------------
+def define(text, out):
+    """A one-line "$function" definition: the directive line, then "$end"."""
+    return [("$function " + text, ""), ("$end", out)]
+
+
+session("packages_functions", [
+    *define("hello(n) { print('n=', n); println(); n * 2 }", echo(0, "hello", ["n"])),
+    ("hello(3)", "n=3\n" + result(6)),
+    *define("top(a, b, c) { var v[3] := {a, b, c}; sort(v, 'descending'); println(v); v[0] }",
+            echo(1, "top", ["a", "b", "c"])),
+    ("top(2, 7, 5) + top(1, 0/0, -1)", "7 5 2\n1 -1 nan\n" + result(8)),
+])
+
+SHOW = "function show(x) { println('x=', x); x + 1 }\nshow(41)\n"
+ROUND_TRIP = ("function top(a, b, c) { var v[3] := {a, b, c}; sort(v, 'descending'); println(v); sumk(v) }\n"
+              "function trip(x) { var v[2] := {x, -x}; var h := open('r.bin', 'w'); write(h, v); close(h); "
+              "var w[2]; var r := open('r.bin'); read(r, w); close(r); (w[0] == x) + (w[1] == -x) }\n"
+              "top(3, 1, 2) + 10 * trip(1/3)\n")
+session("packages_script", [], eof=False, prompt=False, args=["show.txt", "round_trip.txt"])
+write(os.path.join(SES, "packages_script.out"),
+      echo(0, "show", ["x"]) + "x=41\n" + result(42)
+      + echo(1, "top", ["a", "b", "c"]) + echo(2, "trip", ["x"]) + "3 2 1\n" + result(6 + 10 * 2))
+in_scratch("packages_script", {"show.txt": [[SHOW, 1]], "round_trip.txt": [[ROUND_TRIP, 1]]})
