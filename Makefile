@@ -2,8 +2,12 @@
 JOBS  := $(shell nproc)
 BUILD := build
 ASAN  := build-sanitize
+FUZZ  := build-fuzz
+# `make fuzz` runs this long, with this many fuzzing processes.
+FUZZ_SECONDS := 600
+FUZZ_JOBS    := 1
 
-.PHONY: deps configure build sanitize-build test run bench clean
+.PHONY: deps configure build sanitize-build fuzz-build test fuzz run bench clean
 
 deps:
 	scripts/install-deps
@@ -18,10 +22,22 @@ sanitize-build: deps
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORMECA_SANITIZE=ON
 	cmake --build $(ASAN) -j $(JOBS)
 
-test: build sanitize-build
+# The library and its libFuzzer target, with Clang, under ASan and UBSan.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DORMECA_FUZZ=ON
+	cmake --build $(FUZZ) -j $(JOBS)
+
+test: build sanitize-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(FUZZ) --output-on-failure
+
+# A longer search; findings land in $(FUZZ)/fuzz/findings/.
+fuzz: fuzz-build
+	tests/fuzz/run_fuzzer.py --fuzzer $(FUZZ)/tests/fuzz/calculator_line_fuzzer --work $(FUZZ)/fuzz \
+		--seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS)
 
 run: build
 	$(BUILD)/front_end/ormeca-calc
@@ -30,4 +46,4 @@ bench: build
 	bench/run_benchmarks.py $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ)

@@ -75,6 +75,10 @@ void* reallocate(void* p, std::size_t old_size, std::size_t new_size)
 
 } // namespace
 
-void use_value_pool() { mp_set_memory_functions(allocate, reallocate, release); }
+void use_value_pool()
+{
+    if (value_pool_available)
+        mp_set_memory_functions(allocate, reallocate, release);
+}
 
 } // namespace ormeca::details::numeric

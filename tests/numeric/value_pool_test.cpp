@@ -1,4 +1,7 @@
+#include <cstddef>
 #include <vector>
+
+#include <gmp.h>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +37,19 @@ TEST(ValuePool, ValuesMadeBeforeAndAfterInstallingItStayIntact)
     grown.setPrecision(5000);
     grown += real(1) / real(7);
     EXPECT_EQ(grown.getPrecision(), 5000);
+}
+
+// Under AddressSanitizer every limb must stay a block the sanitizer tracks.
+TEST(ValuePool, ReplacesGmpsAllocatorOnlyWhereAvailable)
+{
+    using allocate_fn = void* (*)(std::size_t);
+    mp_set_memory_functions(nullptr, nullptr, nullptr);
+    allocate_fn gmp_default = nullptr;
+    mp_get_memory_functions(&gmp_default, nullptr, nullptr);
+    use_value_pool();
+    allocate_fn installed = nullptr;
+    mp_get_memory_functions(&installed, nullptr, nullptr);
+    EXPECT_EQ(installed != gmp_default, value_pool_available);
 }
 
 } // namespace

@@ -1,0 +1,160 @@
+// libFuzzer target: one calculator line, or a short script of several lines,
+// compiled and evaluated as ormeca-calc does with `$enable_usr` on. A
+// sanitizer report, a stack overflow or an escaping exception is a finding;
+// running out of memory is not, since the calculator reports it and goes on.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include <mpfr.h>
+
+#include "ormeca/nodes/loop_control.hpp"
+#include "ormeca/numeric/value_pool.hpp"
+#include "ormeca/parser/parser.hpp"
+
+namespace {
+
+using ormeca::ifunction;
+using real = ormeca::details::numeric::real;
+
+// Every body run of every checked loop takes one step from a budget shared by
+// the whole input, so nested loops end as soon as single ones do.
+class loop_budget final : public ormeca::details::loop_check_hook {
+public:
+    static constexpr std::size_t body_runs = 20000;
+
+    loop_budget()
+    {
+        loop_set = ormeca::details::lk_for | ormeca::details::lk_while | ormeca::details::lk_repeat_until;
+        max_loop_iterations = body_runs;
+    }
+    void refill() { left_ = body_runs; }
+    bool check() override
+    {
+        if (left_ == 0)
+            return false;
+        --left_;
+        return true;
+    }
+
+private:
+    std::size_t left_ = body_runs;
+};
+
+// putch (Int char) and putint (Int int): the calculator's conversion of the
+// argument without its output, which would only flood the fuzzer's log.
+template <typename Int>
+class silent_write final : public ifunction<real> {
+public:
+    silent_write() : ifunction<real>(1) {}
+    real operator()(const real& x) override
+    {
+        sink = static_cast<Int>(mpfr_get_si(x.mpfr_srcptr(), MPFR_RNDZ));
+        return real(0);
+    }
+    volatile Int sink = 0;
+};
+
+// Deterministic, so that a finding replays.
+class fixed_rnd_01 final : public ifunction<real> {
+public:
+    fixed_rnd_01() : ifunction<real>(0) {}
+    real operator()() override
+    {
+        state_ = state_ * 1103515245u + 12345u;
+        return real(static_cast<double>(state_ >> 1) / 2147483648.0);
+    }
+    void reseed() { state_ = 1; }
+
+private:
+    std::uint32_t state_ = 1;
+};
+
+// One for the whole run, as in the calculator: the parser and the tables
+// outlive every line, and table B (the user functions') stays empty.
+struct calculator {
+    calculator()
+    {
+        variables.clear_symbol_table();
+        functions.clear_symbol_table();
+        variables.register_function("putch", &putch);
+        variables.register_function("putint", &putint);
+        variables.register_function("rnd_01", &rnd_01);
+        parser.loop_check_hook = &loops;
+        parser.unknown_symbol_resolution = true;
+        parser.symbol_resolver = &parser.default_resolver();
+    }
+
+    // The calculator's reset before a line when variables are not cached.
+    void reset()
+    {
+        variables.clear_variables();
+        if (variables.register_pi() && variables.register_epsilon())
+            variables.register_infinity();
+        variables.define_constant("e", exp(real(1)));
+        loops.refill();
+        rnd_01.reseed();
+    }
+
+    void run(std::string text)
+    {
+        // As the calculator trims a line and skips an empty one.
+        const char* blanks = " \n\r\t\b\v\f";
+        const std::size_t first = text.find_first_not_of(blanks);
+        if (first == std::string::npos)
+            return;
+        text = text.substr(first, text.find_last_not_of(blanks) + 1 - first);
+        reset();
+        ormeca::expression<real> expr;
+        expr.register_symbol_table(variables);
+        expr.register_symbol_table(functions);
+        if (!parser.compile(text, expr)) {
+            // The error table reads every entry and its position.
+            for (std::size_t i = 0; i < parser.error_count(); ++i) {
+                ormeca::parse_error_entry entry = parser.get_error(i);
+                entry.locate_error_line(text);
+            }
+            return;
+        }
+        const real value = expr.value();
+        // The result line's formatting, as the calculator prints it.
+        const int digits = static_cast<int>(mpfr_get_prec(value.mpfr_srcptr()) * 0.3010299956639812) + 2;
+        char* s = nullptr;
+        if (mpfr_asprintf(&s, "%.*RNg", digits, value.mpfr_srcptr()) >= 0 && s)
+            mpfr_free_str(s);
+    }
+
+    ormeca::symbol_table<real> variables;
+    ormeca::symbol_table<real> functions;
+    ormeca::parser<real> parser;
+    loop_budget loops;
+    silent_write<char> putch;
+    silent_write<int> putint;
+    fixed_rnd_01 rnd_01;
+};
+
+calculator* the_calculator = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    mpfr_set_default_prec(1024);
+    ormeca::details::numeric::use_value_pool();
+    the_calculator = new calculator();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        the_calculator->run(text);
+    } catch (const std::bad_alloc&) {
+        // "ERROR - Out of memory" in the calculator, which then goes on.
+    }
+    return 0;
+}

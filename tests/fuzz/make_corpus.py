@@ -1,0 +1,67 @@
+#!/usr/bin/python3
+"""Writes the fuzzer's seed corpus: every distinct line that the end-to-end
+sessions type (the .in files) or that their data scripts hold, and each
+`$begin` ... `$end` block of a session as one multi-line input. One file per
+seed, named by its hash, so the corpus is the same on every run."""
+import argparse
+import glob
+import hashlib
+import os
+import shutil
+
+ROOT = os.path.dirname(os.path.abspath(__file__))
+FRONT_END = os.path.join(ROOT, "..", "front_end")
+SOURCES = ("sessions/*.in", "unsanitized/*.in", "data/*")
+
+
+def split_lines(content):
+    return content.replace(b"\r\n", b"\n").split(b"\n")
+
+
+def seeds_of(content):
+    lines = split_lines(content)
+    seeds = [l for l in lines if l.strip()]
+    block = None
+    for line in lines:
+        word = line.strip()
+        if word == b"$begin":
+            block = []
+        elif word == b"$end" and block is not None:
+            seeds.append(b"\n".join(block))
+            block = None
+        elif block is not None and word:
+            block.append(line)
+    return seeds
+
+
+def make_corpus(directory, max_len):
+    """Replaces directory by the seed corpus; returns the number of seeds."""
+    shutil.rmtree(directory, ignore_errors=True)
+    os.makedirs(directory)
+    seen = set()
+    for pattern in SOURCES:
+        for path in sorted(glob.glob(os.path.join(FRONT_END, pattern))):
+            with open(path, "rb") as f:
+                content = f.read()
+            for seed in seeds_of(content):
+                # The fuzzer would cut a longer input to this length anyway.
+                seed = seed[:max_len]
+                if seed in seen:
+                    continue
+                seen.add(seed)
+                name = hashlib.sha1(seed).hexdigest()
+                with open(os.path.join(directory, name), "wb") as f:
+                    f.write(seed)
+    return len(seen)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("directory")
+    ap.add_argument("--max-len", type=int, default=4096)
+    a = ap.parse_args()
+    print("%d seeds in %s" % (make_corpus(a.directory, a.max_len), a.directory))
+
+
+if __name__ == "__main__":
+    main()

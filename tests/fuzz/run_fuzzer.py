@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""Runs the calculator-line fuzzer over the seed corpus of the sessions.
+
+--fixed: a fixed seed and a fixed number of runs from a fresh corpus, so that
+         the run is the same every time (CTest's fuzz test).
+--seconds S: a timed run that keeps what it learns in WORK/corpus, for
+         longer searches (`make fuzz`); --jobs N runs N fuzzing processes
+         and goes on after a finding.
+Either way a finding (a crash, a sanitizer report, a leak, a timeout or an
+allocation over the limits) is written to WORK/findings/ and the run fails.
+"""
+import argparse
+import glob
+import os
+import shutil
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True
+from make_corpus import make_corpus
+
+ROOT = os.path.dirname(os.path.abspath(__file__))
+MAX_LEN = 4096
+FIXED_SEED = 1
+FIXED_RUNS = 80000
+# The largest block the calculator means to hold is a script file at its
+# 64 MiB cap; a 4 KiB line needs far less, so one allocation above it is
+# unbounded growth. The whole process may use what libFuzzer allows by
+# default under AddressSanitizer.
+MALLOC_LIMIT_MB = 64
+RSS_LIMIT_MB = 2048
+TIMEOUT_SECONDS = 20
+
+
+def sanitizer_environment():
+    env = dict(os.environ)
+    # A failed allocation throws std::bad_alloc, which the target catches as
+    # the calculator does, instead of aborting inside the allocator.
+    env["ASAN_OPTIONS"] = "allocator_may_return_null=1:detect_leaks=1:" + env.get("ASAN_OPTIONS", "")
+    env["UBSAN_OPTIONS"] = "print_stacktrace=1:halt_on_error=1:" + env.get("UBSAN_OPTIONS", "")
+    return env
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--fuzzer", required=True)
+    ap.add_argument("--work", required=True)
+    mode = ap.add_mutually_exclusive_group(required=True)
+    mode.add_argument("--fixed", action="store_true")
+    mode.add_argument("--seconds", type=int)
+    ap.add_argument("--jobs", type=int, default=1)
+    a = ap.parse_args()
+
+    work = os.path.abspath(a.work)
+    seeds = os.path.join(work, "seeds")
+    findings = os.path.join(work, "findings")
+    print("%d seeds" % make_corpus(seeds, MAX_LEN))
+    os.makedirs(findings, exist_ok=True)
+    corpus = os.path.join(work, "corpus")
+    if a.fixed:
+        # What a fixed run learns is dropped, so the next run starts alike.
+        shutil.rmtree(corpus, ignore_errors=True)
+    os.makedirs(corpus, exist_ok=True)
+
+    args = [
+        a.fuzzer,
+        "-max_len=%d" % MAX_LEN,
+        "-malloc_limit_mb=%d" % MALLOC_LIMIT_MB,
+        "-rss_limit_mb=%d" % RSS_LIMIT_MB,
+        "-timeout=%d" % TIMEOUT_SECONDS,
+        "-artifact_prefix=%s/" % findings,
+        "-dict=%s" % os.path.join(ROOT, "calculator.dict"),
+        "-print_final_stats=1",
+    ]
+    if a.fixed:
+        args += ["-seed=%d" % FIXED_SEED, "-runs=%d" % FIXED_RUNS]
+    else:
+        args += ["-max_total_time=%d" % a.seconds]
+        if a.jobs > 1:
+            args += ["-fork=%d" % a.jobs, "-ignore_crashes=1", "-ignore_timeouts=1", "-ignore_ooms=1"]
+    args += [corpus, seeds]
+
+    before = set(glob.glob(os.path.join(findings, "*")))
+    status = subprocess.call(args, env=sanitizer_environment(), stdin=subprocess.DEVNULL)
+    new = sorted(set(glob.glob(os.path.join(findings, "*"))) - before)
+    for path in new:
+        print("finding: %s" % path)
+    if new:
+        print("replay one with: %s %s" % (a.fuzzer, new[0]))
+    return 1 if status != 0 or new else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
