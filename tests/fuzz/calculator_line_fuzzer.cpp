@@ -1,7 +1,13 @@
 // libFuzzer target: one calculator line, or a short script of several lines,
-// compiled and evaluated as ormeca-calc does with `$enable_usr` on. A
-// sanitizer report, a stack overflow or an escaping exception is a finding;
+// compiled and evaluated as ormeca-calc does with `$enable_usr` on. Leading
+// lines may hold the directives that change how a line compiles:
+// `$set_mpfr_prec N` (up to 8192 bits here, to keep runs short),
+// `$disable_usr`, `$disable_local_vardef` and `$disable|$enable
+// arithmetic|assignment|inequality OP`; each input starts from the defaults.
+// A sanitizer report, a stack overflow or an escaping exception is a finding;
 // running out of memory is not, since the calculator reports it and goes on.
+// With ORMECA_FUZZ_SHOW set, a replay prints each result or first diagnostic
+// to standard error.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -84,8 +90,57 @@ struct calculator {
         variables.register_function("putint", &putint);
         variables.register_function("rnd_01", &rnd_01);
         parser.loop_check_hook = &loops;
-        parser.unknown_symbol_resolution = true;
         parser.symbol_resolver = &parser.default_resolver();
+    }
+
+    // Takes the leading directive lines off text.
+    void apply_directives(std::string& text)
+    {
+        mpfr_set_default_prec(1024);
+        parser.unknown_symbol_resolution = true;
+        parser.settings = ormeca::parser_settings();
+        while (!text.empty() && text[0] == '$') {
+            const std::size_t end = text.find('\n');
+            const std::string line = text.substr(0, end);
+            text = end == std::string::npos ? std::string() : text.substr(end + 1);
+            apply_directive(line);
+        }
+    }
+
+    void apply_directive(const std::string& line)
+    {
+        ormeca::parser_settings& settings = parser.settings;
+        const struct {
+            const char* prefix;
+            ormeca::parser_settings::name_set* set;
+            bool disable;
+        } switches[] = {
+            {"$disable arithmetic ", &settings.disabled_arithmetic_operators, true},
+            {"$disable assignment ", &settings.disabled_assignment_operators, true},
+            {"$disable inequality ", &settings.disabled_inequality_operators, true},
+            {"$enable arithmetic ", &settings.disabled_arithmetic_operators, false},
+            {"$enable assignment ", &settings.disabled_assignment_operators, false},
+            {"$enable inequality ", &settings.disabled_inequality_operators, false},
+        };
+        for (const auto& s : switches) {
+            if (line.rfind(s.prefix, 0) == 0) {
+                const std::string text = line.substr(std::char_traits<char>::length(s.prefix));
+                if (s.disable)
+                    s.set->insert(text);
+                else
+                    s.set->erase(text);
+                return;
+            }
+        }
+        if (line == "$disable_usr")
+            parser.unknown_symbol_resolution = false;
+        else if (line == "$disable_local_vardef")
+            settings.disable_variable_definitions = true;
+        else if (line.rfind("$set_mpfr_prec ", 0) == 0) {
+            const long bits = std::strtol(line.c_str() + 15, nullptr, 10);
+            if (bits >= MPFR_PREC_MIN && bits <= 8192)
+                mpfr_set_default_prec(bits);
+        }
     }
 
     // The calculator's reset before a line when variables are not cached.
@@ -101,6 +156,7 @@ struct calculator {
 
     void run(std::string text)
     {
+        apply_directives(text);
         // As the calculator trims a line and skips an empty one.
         const char* blanks = " \n\r\t\b\v\f";
         const std::size_t first = text.find_first_not_of(blanks);
@@ -116,6 +172,8 @@ struct calculator {
             for (std::size_t i = 0; i < parser.error_count(); ++i) {
                 ormeca::parse_error_entry entry = parser.get_error(i);
                 entry.locate_error_line(text);
+                if (show && i == 0)
+                    std::fprintf(stderr, "error: %s\n", entry.diagnostic.c_str());
             }
             return;
         }
@@ -123,10 +181,14 @@ struct calculator {
         // The result line's formatting, as the calculator prints it.
         const int digits = static_cast<int>(mpfr_get_prec(value.mpfr_srcptr()) * 0.3010299956639812) + 2;
         char* s = nullptr;
-        if (mpfr_asprintf(&s, "%.*RNg", digits, value.mpfr_srcptr()) >= 0 && s)
+        if (mpfr_asprintf(&s, "%.*RNg", digits, value.mpfr_srcptr()) >= 0 && s) {
+            if (show)
+                std::fprintf(stderr, "result: %s\n", s);
             mpfr_free_str(s);
+        }
     }
 
+    bool show = std::getenv("ORMECA_FUZZ_SHOW") != nullptr;
     ormeca::symbol_table<real> variables;
     ormeca::symbol_table<real> functions;
     ormeca::parser<real> parser;

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """Writes the fuzzer's seed corpus: every distinct line that the end-to-end
 sessions type (the .in files) or that their data scripts hold, and each
-`$begin` ... `$end` block of a session as one multi-line input. One file per
+`$begin` ... `$end` block of a session as one multi-line input. A line that
+follows directives the fuzz target understands (precision, operator
+switches, ...) is also a seed with those directives before it. One file per
 seed, named by its hash, so the corpus is the same on every run."""
 import argparse
 import glob
@@ -18,19 +20,40 @@ def split_lines(content):
     return content.replace(b"\r\n", b"\n").split(b"\n")
 
 
+# The directives the fuzz target takes from the head of an input.
+TARGET_DIRECTIVES = (b"$set_mpfr_prec ", b"$disable_usr", b"$disable_local_vardef", b"$disable arithmetic ",
+                     b"$disable assignment ", b"$disable inequality ", b"$enable arithmetic ",
+                     b"$enable assignment ", b"$enable inequality ")
+
+
 def seeds_of(content):
     lines = split_lines(content)
-    seeds = [l for l in lines if l.strip()]
+    seeds = []
+    directives = []
     block = None
+
+    def add(text):
+        seeds.append(text)
+        if directives:
+            seeds.append(b"\n".join(directives + [text]))
+
     for line in lines:
         word = line.strip()
+        if not word:
+            continue
         if word == b"$begin":
             block = []
         elif word == b"$end" and block is not None:
-            seeds.append(b"\n".join(block))
+            add(b"\n".join(block))
             block = None
-        elif block is not None and word:
+        elif block is not None:
             block.append(line)
+        elif line.startswith(b"$"):
+            seeds.append(line)
+            if line.startswith(TARGET_DIRECTIVES):
+                directives.append(line)
+        else:
+            add(line)
     return seeds
 
 
