@@ -1,7 +1,7 @@
 // libFuzzer target: one calculator line, or a short script of several lines,
 // compiled and evaluated as ormeca-calc does with `$enable_usr` on. Leading
 // lines may hold the directives that change how a line compiles:
-// `$set_mpfr_prec N` (up to 8192 bits here, to keep runs short),
+// `$set_mpfr_prec N` (up to 2048 bits here, to keep runs short),
 // `$disable_usr`, `$disable_local_vardef` and `$disable|$enable
 // arithmetic|assignment|inequality OP`; each input starts from the defaults.
 // A sanitizer report, a stack overflow or an escaping exception is a finding;
@@ -27,10 +27,11 @@ using ormeca::ifunction;
 using real = ormeca::details::numeric::real;
 
 // Every body run of every checked loop takes one step from a budget shared by
-// the whole input, so nested loops end as soon as single ones do.
+// the whole input, so nested loops end as soon as single ones do. Small, so
+// that a long body at the largest precision still ends within seconds.
 class loop_budget final : public ormeca::details::loop_check_hook {
 public:
-    static constexpr std::size_t body_runs = 20000;
+    static constexpr std::size_t body_runs = 2000;
 
     loop_budget()
     {
@@ -138,7 +139,7 @@ struct calculator {
             settings.disable_variable_definitions = true;
         else if (line.rfind("$set_mpfr_prec ", 0) == 0) {
             const long bits = std::strtol(line.c_str() + 15, nullptr, 10);
-            if (bits >= MPFR_PREC_MIN && bits <= 8192)
+            if (bits >= MPFR_PREC_MIN && bits <= 2048)
                 mpfr_set_default_prec(bits);
         }
     }

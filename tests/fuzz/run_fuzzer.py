@@ -5,7 +5,8 @@
          the run is the same every time (CTest's fuzz test).
 --seconds S: a timed run that keeps what it learns in WORK/corpus, for
          longer searches (`make fuzz`); --jobs N runs N fuzzing processes
-         and goes on after a finding.
+         over that corpus (logs in WORK/fuzz-K.log), each of which stops at
+         its first finding.
 Either way a finding (a crash, a sanitizer report, a leak, a timeout or an
 allocation over the limits) is written to WORK/findings/ and the run fails.
 """
@@ -52,6 +53,7 @@ def main():
     a = ap.parse_args()
 
     work = os.path.abspath(a.work)
+    fuzzer = os.path.abspath(a.fuzzer)
     seeds = os.path.join(work, "seeds")
     findings = os.path.join(work, "findings")
     print("%d seeds" % make_corpus(seeds, MAX_LEN))
@@ -63,7 +65,7 @@ def main():
     os.makedirs(corpus, exist_ok=True)
 
     args = [
-        a.fuzzer,
+        fuzzer,
         "-max_len=%d" % MAX_LEN,
         "-malloc_limit_mb=%d" % MALLOC_LIMIT_MB,
         "-rss_limit_mb=%d" % RSS_LIMIT_MB,
@@ -77,16 +79,21 @@ def main():
     else:
         args += ["-max_total_time=%d" % a.seconds]
         if a.jobs > 1:
-            args += ["-fork=%d" % a.jobs, "-ignore_crashes=1", "-ignore_timeouts=1", "-ignore_ooms=1"]
+            args += ["-jobs=%d" % a.jobs, "-workers=%d" % a.jobs]
     args += [corpus, seeds]
 
     before = set(glob.glob(os.path.join(findings, "*")))
-    status = subprocess.call(args, env=sanitizer_environment(), stdin=subprocess.DEVNULL)
+    status = subprocess.call(args, env=sanitizer_environment(), stdin=subprocess.DEVNULL, cwd=work)
     new = sorted(set(glob.glob(os.path.join(findings, "*"))) - before)
+    # A slow unit is only noted: a run over the timeout is the finding.
+    slow = [p for p in new if os.path.basename(p).startswith("slow-unit-")]
+    new = [p for p in new if p not in slow]
+    for path in slow:
+        print("slow input: %s" % path)
     for path in new:
         print("finding: %s" % path)
     if new:
-        print("replay one with: %s %s" % (a.fuzzer, new[0]))
+        print("replay one with: %s %s" % (fuzzer, new[0]))
     return 1 if status != 0 or new else 0
 
 
