@@ -23,13 +23,13 @@ from make_corpus import make_corpus
 ROOT = os.path.dirname(os.path.abspath(__file__))
 MAX_LEN = 4096
 FIXED_SEED = 1
-FIXED_RUNS = 80000
-# The largest block the calculator means to hold is a script file at its
-# 64 MiB cap; a 4 KiB line needs far less, so one allocation above it is
-# unbounded growth. The whole process may use what libFuzzer allows by
-# default under AddressSanitizer.
-MALLOC_LIMIT_MB = 64
-RSS_LIMIT_MB = 2048
+FIXED_RUNS = 120000
+# The largest block the calculator means to make is a string at its cap of
+# 2^28 characters, whose capacity may double on the way: one allocation
+# above twice that is unbounded growth. The process may hold a few such
+# blocks beside the sanitizer's quarantine.
+MALLOC_LIMIT_MB = 512
+RSS_LIMIT_MB = 2560
 TIMEOUT_SECONDS = 20
 
 
