@@ -18,6 +18,7 @@
 #include <mpfr.h>
 
 #include "ormeca/nodes/loop_control.hpp"
+#include "ormeca/numeric/constants.hpp"
 #include "ormeca/numeric/value_pool.hpp"
 #include "ormeca/parser/parser.hpp"
 
@@ -51,8 +52,9 @@ private:
     std::size_t left_ = body_runs;
 };
 
-// putch (Int char) and putint (Int int): the calculator's conversion of the
-// argument without its output, which would only flood the fuzzer's log.
+// putch (Int char) and putint (Int int) without their output, which would
+// only flood the fuzzer's log; putint's digits are the front end's and are
+// not fuzzed here.
 template <typename Int>
 class silent_write final : public ifunction<real> {
 public:
@@ -150,7 +152,7 @@ struct calculator {
         variables.clear_variables();
         if (variables.register_pi() && variables.register_epsilon())
             variables.register_infinity();
-        variables.define_constant("e", exp(real(1)));
+        variables.define_constant("e", ormeca::details::numeric::e_at(mpfr_get_default_prec()));
         loops.refill();
         rnd_01.reseed();
     }
