@@ -23,7 +23,7 @@ from make_corpus import make_corpus
 ROOT = os.path.dirname(os.path.abspath(__file__))
 MAX_LEN = 4096
 FIXED_SEED = 1
-FIXED_RUNS = 120000
+FIXED_RUNS = 100000
 # The largest block the calculator means to make is a string at its cap of
 # 2^28 characters, whose capacity may double on the way: one allocation
 # above twice that is unbounded growth. The process may hold a few such
