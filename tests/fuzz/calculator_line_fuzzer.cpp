@@ -4,6 +4,7 @@
 // `$set_mpfr_prec N` (up to 2048 bits here, to keep runs short),
 // `$disable_usr`, `$disable_local_vardef` and `$disable|$enable
 // arithmetic|assignment|inequality OP`; each input starts from the defaults.
+// Local vectors hold at most 100,000 elements here.
 // A sanitizer report, a stack overflow or an escaping exception is a finding;
 // running out of memory is not, since the calculator reports it and goes on.
 // With ORMECA_FUZZ_SHOW set, a replay prints each result or first diagnostic
@@ -17,6 +18,7 @@
 
 #include <mpfr.h>
 
+#include "ormeca/nodes/evaluation_stack.hpp"
 #include "ormeca/nodes/loop_control.hpp"
 #include "ormeca/numeric/constants.hpp"
 #include "ormeca/numeric/value_pool.hpp"
@@ -82,6 +84,10 @@ private:
     std::uint32_t state_ = 1;
 };
 
+// Vectors up to the calculator's storage cap take seconds to fill; smaller
+// ones reach the same code.
+constexpr std::size_t max_vector_elements = 100000;
+
 // One for the whole run, as in the calculator: the parser and the tables
 // outlive every line, and table B (the user functions') stays empty.
 struct calculator {
@@ -102,6 +108,7 @@ struct calculator {
         mpfr_set_default_prec(1024);
         parser.unknown_symbol_resolution = true;
         parser.settings = ormeca::parser_settings();
+        parser.settings.max_local_vector_size = max_vector_elements;
         while (!text.empty() && text[0] == '$') {
             const std::size_t end = text.find('\n');
             const std::string line = text.substr(0, end);
@@ -140,7 +147,12 @@ struct calculator {
         else if (line == "$disable_local_vardef")
             settings.disable_variable_definitions = true;
         else if (line.rfind("$set_mpfr_prec ", 0) == 0) {
-            const long bits = std::strtol(line.c_str() + 15, nullptr, 10);
+            // As the calculator reads it: blanks, then decimal digits only.
+            const std::size_t first = line.find_first_not_of(' ', 15);
+            if (first == std::string::npos || line.size() - first > 4 ||
+                line.find_first_not_of("0123456789", first) != std::string::npos)
+                return;
+            const long bits = std::strtol(line.c_str() + first, nullptr, 10);
             if (bits >= MPFR_PREC_MIN && bits <= 2048)
                 mpfr_set_default_prec(bits);
         }
@@ -207,6 +219,8 @@ calculator* the_calculator = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The stack the calculator makes room for, for the deepest tree it accepts.
+    ormeca::details::reserve_evaluation_stack(ormeca::parser_settings().max_node_depth);
     mpfr_set_default_prec(1024);
     ormeca::details::numeric::use_value_pool();
     the_calculator = new calculator();

@@ -24,12 +24,13 @@ ROOT = os.path.dirname(os.path.abspath(__file__))
 MAX_LEN = 4096
 FIXED_SEED = 1
 FIXED_RUNS = 100000
-# The largest block the calculator means to make is a string at its cap of
-# 2^28 characters, whose capacity may double on the way: one allocation
-# above twice that is unbounded growth. The process may hold a few such
-# blocks beside the sanitizer's quarantine.
-MALLOC_LIMIT_MB = 512
-RSS_LIMIT_MB = 2560
+# The largest block the calculator means to make is a local vector at its
+# storage cap of 2^30 bytes (a string at its cap of 2^28 characters, whose
+# capacity may double, stays below): one allocation above it is unbounded
+# growth. The process may hold a few large blocks beside the sanitizer's
+# quarantine.
+MALLOC_LIMIT_MB = 1024
+RSS_LIMIT_MB = 3072
 TIMEOUT_SECONDS = 20
 
 
