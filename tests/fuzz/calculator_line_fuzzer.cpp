@@ -1,6 +1,7 @@
 // libFuzzer target: one calculator line, or a short script of several lines,
-// compiled and evaluated as ormeca-calc does with `$enable_usr` on. Leading
-// lines may hold the directives that change how a line compiles:
+// compiled and evaluated as ormeca-calc does with `$enable_usr` on, with its
+// vector algorithms and polynomials but without file or console output.
+// Leading lines may hold the directives that change how a line compiles:
 // `$set_mpfr_prec N` (up to 2048 bits here, to keep runs short),
 // `$disable_usr`, `$disable_local_vardef` and `$disable|$enable
 // arithmetic|assignment|inequality OP`; each input starts from the defaults.
@@ -23,6 +24,8 @@
 #include "ormeca/numeric/constants.hpp"
 #include "ormeca/numeric/value_pool.hpp"
 #include "ormeca/parser/parser.hpp"
+#include "ormeca/rtl/polynomials.hpp"
+#include "ormeca/rtl/vecops.hpp"
 
 namespace {
 
@@ -98,6 +101,10 @@ struct calculator {
         variables.register_function("putch", &putch);
         variables.register_function("putint", &putint);
         variables.register_function("rnd_01", &rnd_01);
+        // The calculator's packages that only compute; file and console
+        // output would reach the disk and the log.
+        vecops.register_functions(variables);
+        polynomials.register_functions(variables);
         parser.loop_check_hook = &loops;
         parser.symbol_resolver = &parser.default_resolver();
     }
@@ -211,6 +218,8 @@ struct calculator {
     silent_write<char> putch;
     silent_write<int> putint;
     fixed_rnd_01 rnd_01;
+    ormeca::rtl::vecops::vecops_bundle<real> vecops;
+    ormeca::polynomial_set<real> polynomials;
 };
 
 calculator* the_calculator = nullptr;
