@@ -5,24 +5,10 @@ namespace ormeca::details {
 const char* operator_symbol_text(operator_code code)
 {
     switch (code) {
-    case op_add: return "+";
-    case op_sub: return "-";
-    case op_mul: return "*";
-    case op_div: return "/";
-    case op_mod: return "%";
-    case op_pow: return "^";
-    case op_lt: return "<";
-    case op_lte: return "<=";
-    case op_eq: return "==";
-    case op_ne: return "!=";
-    case op_gte: return ">=";
-    case op_gt: return ">";
-    case op_and: return "and";
-    case op_nand: return "nand";
-    case op_or: return "or";
-    case op_nor: return "nor";
-    case op_xor: return "xor";
-    case op_xnor: return "xnor";
+#define ORMECA_BINARY_OP(name, kind, formula) case op_##name:
+#include "ormeca/numeric/binary_operators.def"
+#undef ORMECA_BINARY_OP
+        return operator_symbol_chars(code);
     default: return "UNKNOWN";
     }
 }

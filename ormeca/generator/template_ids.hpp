@@ -9,9 +9,9 @@
 // t, e.g. "(t+t)/t". The template maps are keyed on them.
 namespace ormeca::details {
 
-// The operator texts written inside ids: exactly the 18 binary operators
-// whose chains are synthesised; any other code is "UNKNOWN", which no
-// template contains, so such an id is never found.
+// The operator texts written inside ids, for the 18 operators of
+// binary_operators.def (those whose chains are synthesised); any other code
+// is "UNKNOWN", which no template contains, so such an id is never found.
 const char* operator_symbol_text(operator_code code);
 
 // The bracket shapes of the chains, each written as its id with o in the

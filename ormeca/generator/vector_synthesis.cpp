@@ -6,6 +6,7 @@
 #include "ormeca/nodes/vectors/vector_elements.hpp"
 #include "ormeca/nodes/vectors/vector_operation_nodes.hpp"
 #include "ormeca/nodes/vectors/vectorize_nodes.hpp"
+#include "ormeca/parser/local_elements.hpp"
 
 namespace ormeca::details {
 
@@ -120,13 +121,8 @@ generator::node_ptr generator::vector_element(const std::string& name, vector_ho
                 }
             }
             if (!result) {
-                scope_element<T> e;
-                e.name = name;
+                scope_element<T> e = new_scope_element<T>(name, parser_.scope_depth, sek_vector_element);
                 e.index = k;
-                e.depth = parser_.scope_depth;
-                e.ref_count = 1;
-                e.kind = sek_vector_element;
-                e.active = true;
                 e.var_node = create_node<variable_node<T>>(*storage);
                 bool added = false;
                 try {

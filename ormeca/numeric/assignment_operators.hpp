@@ -2,6 +2,10 @@
 
 #include "ormeca/numeric/binary_operators.hpp"
 
+// The compound assignments, each named by its operator class (name##_op)
+// and its code (op_##name##ass); arg is handed to every X unchanged.
+#define ORMECA_COMPOUND_ASSIGNMENT_OPS(X, arg) X(arg, add) X(arg, sub) X(arg, mul) X(arg, div) X(arg, mod)
+
 namespace ormeca::details {
 
 // Calls make with an instance of the operator class of a compound
@@ -12,11 +16,10 @@ auto with_assignment_operator(operator_code code, Make&& make) -> decltype(make(
 {
     using numeric::real;
     switch (code) {
-    case op_addass: return make(add_op<real>{});
-    case op_subass: return make(sub_op<real>{});
-    case op_mulass: return make(mul_op<real>{});
-    case op_divass: return make(div_op<real>{});
-    case op_modass: return make(mod_op<real>{});
+#define ORMECA_ASSIGNMENT_CASE(unused, name) \
+    case op_##name##ass: return make(name##_op<real>{});
+        ORMECA_COMPOUND_ASSIGNMENT_OPS(ORMECA_ASSIGNMENT_CASE, )
+#undef ORMECA_ASSIGNMENT_CASE
     default: return nullptr;
     }
 }

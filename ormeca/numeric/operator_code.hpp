@@ -45,6 +45,7 @@ enum operator_code : int {
 };
 
 // The operator's text as diagnostics print it; "N/A" for codes without one.
+const char* operator_symbol_chars(operator_code code);
 std::string operator_symbol(operator_code code);
 
 // The name under which a logic operation can be disabled; empty otherwise.

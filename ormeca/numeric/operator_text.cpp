@@ -2,7 +2,7 @@
 
 namespace ormeca::details {
 
-std::string operator_symbol(operator_code code)
+const char* operator_symbol_chars(operator_code code)
 {
     switch (code) {
     case op_add: return "+";
@@ -35,6 +35,8 @@ std::string operator_symbol(operator_code code)
     default: return "N/A";
     }
 }
+
+std::string operator_symbol(operator_code code) { return operator_symbol_chars(code); }
 
 std::string logic_operator_name(operator_code code)
 {

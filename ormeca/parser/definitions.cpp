@@ -2,6 +2,7 @@
 
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/nodes/strings/string_interfaces.hpp"
+#include "ormeca/parser/local_elements.hpp"
 
 namespace ormeca {
 
@@ -12,38 +13,12 @@ namespace {
 
 using element = scope_element<real>;
 
-// A fresh local variable holding 0, owned by the element until the compile
-// hands it on.
-element new_variable_element(const std::string& name, std::size_t depth)
-{
-    element e;
-    e.name = name;
-    e.depth = depth;
-    e.ref_count = 1;
-    e.kind = sek_variable;
-    e.active = true;
-    real* value = new real(0);
-    e.data = value;
-    e.var_node = create_node<variable_node<real>>(*value);
-    return e;
-}
-
 bool defined_in_tables(const symbol_table_list<real>& tables, const std::string& name)
 {
     for (const auto& table : tables)
         if (table.valid() && table.is_symbol_defined(name, true))
             return true;
     return false;
-}
-
-// The element of an earlier definition of exactly this name and kind, left
-// inactive by the end of its scope, taken up again.
-bool reactivate(local_scope_manager<real>& scopes, element& e, const std::string& name, int kind)
-{
-    if (e.active || e.name != name || e.kind != kind || !e.var_node)
-        return false;
-    scopes.reactivate_scope_element(e);
-    return true;
 }
 
 } // namespace
@@ -112,10 +87,10 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
         return nullptr;
     }
     // A reused element keeps its old value until the assignment below runs.
-    if (reactivate(scopes, found, name, sek_variable)) {
+    if (reactivate_element(scopes, found, name, sek_variable)) {
         target = found.var_node;
     } else {
-        element e = new_variable_element(name, scope_depth);
+        element e = new_variable_element<T>(name, scope_depth);
         if (!scopes.add_scope_element(e)) {
             record_error(em_syntax, current_token(), "ERR182 - Failed to add new local variable '" + name + "' to SEM",
                          ORMECA_SITE);
@@ -206,17 +181,12 @@ parser<real>::node_ptr parser<real>::parse_define_constvar_statement()
                      ORMECA_SITE);
         return nullptr;
     }
-    if (reactivate(scopes, found, name, sek_constant)) {
+    if (reactivate_element(scopes, found, name, sek_constant)) {
         // Earlier uses hold copies of the old value, never this node.
         delete found.var_node;
         found.var_node = create_node<literal_node<T>>(value);
     } else {
-        element e;
-        e.name = name;
-        e.depth = scope_depth;
-        e.ref_count = 1;
-        e.kind = sek_constant;
-        e.active = true;
+        element e = new_scope_element<T>(name, scope_depth, sek_constant);
         e.var_node = create_node<literal_node<T>>(value);
         if (!scopes.add_scope_element(e)) {
             record_error(em_syntax, current_token(),
@@ -250,8 +220,8 @@ parser<real>::node_ptr parser<real>::parse_uninitialised_var_statement(const std
                      ORMECA_SITE);
         return nullptr;
     }
-    if (!reactivate(scopes, found, name, sek_variable)) {
-        element e = new_variable_element(name, scope_depth);
+    if (!reactivate_element(scopes, found, name, sek_variable)) {
+        element e = new_variable_element<T>(name, scope_depth);
         e.definition_number = ++scopes.definition_counter();
         if (!scopes.add_scope_element(e)) {
             record_error(em_syntax, current_token(), "ERR197 - Failed to add new local variable '" + name + "' to SEM",

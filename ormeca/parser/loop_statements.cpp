@@ -1,6 +1,7 @@
 #include "ormeca/parser/parser.hpp"
 
 #include "ormeca/nodes/leaf_nodes.hpp"
+#include "ormeca/parser/local_elements.hpp"
 
 namespace ormeca {
 
@@ -199,19 +200,10 @@ parser<real>::node_ptr parser<real>::parse_for_loop()
             }
             // A table variable of that name is assigned, not shadowed.
             if (!find_variable_in_tables(name)) {
-                if (!found.active && found.name == name && found.kind == sek_variable && found.var_node) {
-                    scopes.reactivate_scope_element(found);
+                if (reactivate_element(scopes, found, name, sek_variable)) {
                     reactivated = found.var_node;
                 } else {
-                    scope_element<T> e;
-                    e.name = name;
-                    e.depth = scope_depth;
-                    e.ref_count = 1;
-                    e.kind = sek_variable;
-                    e.active = true;
-                    T* value = new T(0);
-                    e.data = value;
-                    e.var_node = create_node<variable_node<T>>(*value);
+                    scope_element<T> e = new_variable_element<T>(name, scope_depth);
                     if (scopes.add_scope_element(e)) {
                         mark_side_effect();
                     } else {

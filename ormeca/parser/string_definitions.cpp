@@ -1,6 +1,7 @@
 #include "ormeca/parser/parser.hpp"
 
 #include "ormeca/nodes/strings/stringvar_node.hpp"
+#include "ormeca/parser/local_elements.hpp"
 
 namespace ormeca {
 
@@ -20,20 +21,11 @@ parser<real>::node_ptr parser<real>::parse_define_string_statement(const std::st
         }
         // An earlier string of this name whose scope has ended: its storage
         // is taken up again.
-        if (found.kind == sek_string && found.str_node) {
-            found.active = true;
-            found.depth = scope_depth;
-            ++found.ref_count;
+        if (reactivate_element(scopes, found, name, sek_string))
             target = found.str_node;
-        }
     }
     if (!target) {
-        scope_element<T> e;
-        e.name = name;
-        e.depth = scope_depth;
-        e.ref_count = 1;
-        e.kind = sek_string;
-        e.active = true;
+        scope_element<T> e = new_scope_element<T>(name, scope_depth, sek_string);
         auto* storage = new std::string();
         e.data = storage;
         e.str_node = create_node<stringvar_node<T>>(*storage);

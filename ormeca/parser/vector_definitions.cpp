@@ -6,6 +6,7 @@
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/nodes/vectors/vector_init_nodes.hpp"
 #include "ormeca/nodes/vectors/vector_node.hpp"
+#include "ormeca/parser/local_elements.hpp"
 
 namespace ormeca {
 
@@ -92,21 +93,12 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
     if (found.name == name) {
         if (found.active)
             return fail("ERR159 - Illegal redefinition of local vector: '" + name + "'");
-        if (found.size == n && found.kind == sek_vector && found.vec_holder) {
-            found.active = true;
-            found.depth = scope_depth;
-            ++found.ref_count;
+        if (found.size == n && reactivate_element(scopes, found, name, sek_vector))
             holder = found.vec_holder;
-        }
     }
     if (!holder) {
-        scope_element<T> e;
-        e.name = name;
+        scope_element<T> e = new_scope_element<T>(name, scope_depth, sek_vector);
         e.size = n;
-        e.depth = scope_depth;
-        e.ref_count = 1;
-        e.kind = sek_vector;
-        e.active = true;
         T* data = allocate_vector_elements<T>(n);
         try {
             e.vec_holder = new vector_holder<T>(data, n);

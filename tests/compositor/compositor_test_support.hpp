@@ -8,14 +8,12 @@
 
 #include "ormeca/compositor/composed_functions.hpp"
 #include "ormeca/compositor/function_compositor.hpp"
+#include "support/value_checks.hpp"
 
 namespace ormeca::testing {
 
 using real = details::numeric::real;
 using compositor = function_compositor<real>;
-
-// NaN matches NaN: results are compared as the values a user reads.
-inline bool same_value(const real& a, const real& b) { return (isnan(a) && isnan(b)) || a == b; }
 
 // The front end's arrangement: a function table for the compositor, a
 // variable table that bodies see, and a parser for the expressions that

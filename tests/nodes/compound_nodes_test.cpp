@@ -10,6 +10,7 @@
 #include "ormeca/nodes/compound/sf3ext_nodes.hpp"
 #include "ormeca/numeric/binary_operators.hpp"
 #include "support/chain_oracle.hpp"
+#include "support/value_checks.hpp"
 
 namespace ormeca::details::testing {
 namespace {

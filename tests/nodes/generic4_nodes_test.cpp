@@ -11,6 +11,7 @@
 #include "support/chain_oracle.hpp"
 #include "support/four_operand_chains.hpp"
 #include "support/mpfr_allocations.hpp"
+#include "support/value_checks.hpp"
 
 namespace ormeca::details::testing {
 namespace {

@@ -55,22 +55,6 @@ private:
     }
 };
 
-// A range whose start is an expression and whose end is a constant.
-range_pack<real> start_expression_range(node* r0, std::size_t r1)
-{
-    range_pack<real> p;
-    p.start_expr = {true, r0};
-    p.end_const = {true, r1};
-    return p;
-}
-
-node* ranged(std::string& s, const range_pack<real>& range) { return create_node<string_range_node<real>>(s, range); }
-
-node* constant_ranged(const std::string& s, const range_pack<real>& range)
-{
-    return create_node<const_string_range_node<real>>(s, range);
-}
-
 // A vector-valued node whose size is 0 until it is evaluated, as a
 // conditional vector's is; each evaluation fills its elements with 1, 2, ...
 class late_vector_node final : public node, public vector_interface<real> {

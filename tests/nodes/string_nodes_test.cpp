@@ -13,19 +13,6 @@ namespace {
 
 using namespace std::string_literals;
 
-// A string variable with its node, as a symbol table or local data holds them.
-struct string_variable {
-    explicit string_variable(const std::string& v) : value(v), node(create_node<stringvar_node<real>>(value)) {}
-    ~string_variable() { delete node; }
-    string_variable(const string_variable&) = delete;
-    string_variable& operator=(const string_variable&) = delete;
-
-    std::string value;
-    stringvar_node<real>* node;
-};
-
-node* literal(const std::string& text) { return create_node<string_literal_node<real>>(text); }
-node* ranged(string_variable& v, const range_pack<real>& r) { return create_node<string_range_node<real>>(v.value, r); }
 node* concat(node* a, node* b) { return create_node<string_concat_node<real>>(op_add, a, b); }
 
 // What a consumer reads of a string node: evaluate, resolve, take the part.

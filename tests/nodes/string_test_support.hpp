@@ -5,6 +5,8 @@
 
 #include "nodes/node_test_support.hpp"
 #include "ormeca/nodes/strings/string_interfaces.hpp"
+#include "ormeca/nodes/strings/string_leaf_nodes.hpp"
+#include "ormeca/nodes/strings/stringvar_node.hpp"
 
 namespace ormeca::details::testing {
 
@@ -52,6 +54,39 @@ inline range_pack<real> expression_range(node* start, node* end)
     p.start_expr = {true, start};
     p.end_expr = {true, end};
     return p;
+}
+
+// A range whose start is an expression and whose end is a constant.
+inline range_pack<real> start_expression_range(node* r0, std::size_t r1)
+{
+    range_pack<real> p;
+    p.start_expr = {true, r0};
+    p.end_const = {true, r1};
+    return p;
+}
+
+// A string variable with its node, as a symbol table or local data holds them.
+struct string_variable {
+    explicit string_variable(const std::string& v) : value(v), node(create_node<stringvar_node<real>>(value)) {}
+    ~string_variable() { delete node; }
+    string_variable(const string_variable&) = delete;
+    string_variable& operator=(const string_variable&) = delete;
+
+    std::string value;
+    stringvar_node<real>* node;
+};
+
+inline node* literal(const std::string& text) { return create_node<string_literal_node<real>>(text); }
+
+inline node* ranged(std::string& s, const range_pack<real>& range)
+{
+    return create_node<string_range_node<real>>(s, range);
+}
+inline node* ranged(string_variable& v, const range_pack<real>& range) { return ranged(v.value, range); }
+
+inline node* constant_ranged(const std::string& s, const range_pack<real>& range)
+{
+    return create_node<const_string_range_node<real>>(s, range);
 }
 
 } // namespace ormeca::details::testing

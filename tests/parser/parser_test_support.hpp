@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ormeca/parser/parser.hpp"
+#include "support/value_checks.hpp"
 
 namespace ormeca::testing {
 
@@ -65,9 +66,6 @@ public:
         return s;
     }
 };
-
-// NaN matches NaN: results are compared as the values a user reads.
-inline bool same_value(const real& a, const real& b) { return (isnan(a) && isnan(b)) || a == b; }
 
 // A text that must not compile: its diagnostics in order and, when given, the
 // position of the first error's token.

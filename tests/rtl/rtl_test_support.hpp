@@ -9,6 +9,7 @@
 
 #include "ormeca/nodes/functions/parameter_store.hpp"
 #include "ormeca/numeric/real.hpp"
+#include "support/value_checks.hpp"
 
 namespace ormeca::rtl::testing {
 
@@ -58,25 +59,8 @@ inline real infinity(int sign = 1)
     return x;
 }
 
-// The same value at the same precision; NaN matches NaN, and zeros match
-// only with the same sign.
-inline bool identical(const real& a, const real& b)
-{
-    mpfr_srcptr x = a.mpfr_srcptr(), y = b.mpfr_srcptr();
-    if (mpfr_get_prec(x) != mpfr_get_prec(y) || mpfr_signbit(x) != mpfr_signbit(y))
-        return false;
-    if (mpfr_nan_p(x) || mpfr_nan_p(y))
-        return mpfr_nan_p(x) && mpfr_nan_p(y);
-    return mpfr_equal_p(x, y) != 0;
-}
-
-// Equal values, NaN matching NaN, whatever the precisions.
-inline bool same_value(const real& a, const real& b)
-{
-    if (mpfr_nan_p(a.mpfr_srcptr()) || mpfr_nan_p(b.mpfr_srcptr()))
-        return mpfr_nan_p(a.mpfr_srcptr()) && mpfr_nan_p(b.mpfr_srcptr());
-    return mpfr_equal_p(a.mpfr_srcptr(), b.mpfr_srcptr()) != 0;
-}
+using ormeca::testing::identical;
+using ormeca::testing::same_value;
 
 inline std::string text_of(const real& x) { return x.toString(20); }
 

@@ -85,52 +85,49 @@ public:
     T evaluate() override { return string_op<Op>::apply(this->s0_, this->s1_); }
 };
 
-// String, operator, ranged string.
-template <typename T, typename S0, typename S1, typename RangePack, typename Op>
-class str_xoxr_node final : public held_strings_node<T, S0, S1, Op> {
+// One ranged operand, on the left (Side 0) or the right (Side 1); the other
+// is read whole.
+template <typename T, typename S0, typename S1, typename RangePack, typename Op, int Side>
+class held_one_range_node : public held_strings_node<T, S0, S1, Op> {
 public:
     template <typename A, typename B>
-    str_xoxr_node(A&& s0, B&& s1, const RangePack& rp1)
-        : held_strings_node<T, S0, S1, Op>(std::forward<A>(s0), std::forward<B>(s1)), rp1_(rp1)
+    held_one_range_node(A&& s0, B&& s1, const RangePack& rp)
+        : held_strings_node<T, S0, S1, Op>(std::forward<A>(s0), std::forward<B>(s1)), rp_(rp)
     {
     }
-    ~str_xoxr_node() override { rp1_.free_bound_nodes(); }
+    ~held_one_range_node() override { rp_.free_bound_nodes(); }
 
     T evaluate() override
     {
         std::string_view part;
-        if (!held_part(rp1_, this->s1_, part))
-            return numeric::truth(false);
-        return string_op<Op>::apply(this->s0_, part);
+        if constexpr (Side == 0) {
+            if (!held_part(rp_, this->s0_, part))
+                return numeric::truth(false);
+            return string_op<Op>::apply(part, this->s1_);
+        } else {
+            if (!held_part(rp_, this->s1_, part))
+                return numeric::truth(false);
+            return string_op<Op>::apply(this->s0_, part);
+        }
     }
-    std::size_t compute_depth() override { return held_ranges_depth<T>(*this, rp1_, rp1_); }
+    std::size_t compute_depth() override { return held_ranges_depth<T>(*this, rp_, rp_); }
 
 private:
-    RangePack rp1_;
+    RangePack rp_;
+};
+
+// String, operator, ranged string.
+template <typename T, typename S0, typename S1, typename RangePack, typename Op>
+class str_xoxr_node final : public held_one_range_node<T, S0, S1, RangePack, Op, 1> {
+public:
+    using held_one_range_node<T, S0, S1, RangePack, Op, 1>::held_one_range_node;
 };
 
 // Ranged string, operator, string.
 template <typename T, typename S0, typename S1, typename RangePack, typename Op>
-class str_xrox_node final : public held_strings_node<T, S0, S1, Op> {
+class str_xrox_node final : public held_one_range_node<T, S0, S1, RangePack, Op, 0> {
 public:
-    template <typename A, typename B>
-    str_xrox_node(A&& s0, B&& s1, const RangePack& rp0)
-        : held_strings_node<T, S0, S1, Op>(std::forward<A>(s0), std::forward<B>(s1)), rp0_(rp0)
-    {
-    }
-    ~str_xrox_node() override { rp0_.free_bound_nodes(); }
-
-    T evaluate() override
-    {
-        std::string_view part;
-        if (!held_part(rp0_, this->s0_, part))
-            return numeric::truth(false);
-        return string_op<Op>::apply(part, this->s1_);
-    }
-    std::size_t compute_depth() override { return held_ranges_depth<T>(*this, rp0_, rp0_); }
-
-private:
-    RangePack rp0_;
+    using held_one_range_node<T, S0, S1, RangePack, Op, 0>::held_one_range_node;
 };
 
 // Both ranged: the left range resolves first, and when it fails the right

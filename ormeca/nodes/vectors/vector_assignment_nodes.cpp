@@ -267,14 +267,10 @@ template class assignment_vecvec_node<real>;
 template class assignment_vec_node<real>;
 template class swap_vecvec_node<real>;
 
-#define ORMECA_VECTOR_COMPOUND(op)                                \
+#define ORMECA_VECTOR_COMPOUND(unused, op)                           \
     template class assignment_vecvec_op_node<real, op##_op<real>>; \
     template class assignment_vec_op_node<real, op##_op<real>>;
-ORMECA_VECTOR_COMPOUND(add)
-ORMECA_VECTOR_COMPOUND(sub)
-ORMECA_VECTOR_COMPOUND(mul)
-ORMECA_VECTOR_COMPOUND(div)
-ORMECA_VECTOR_COMPOUND(mod)
+ORMECA_COMPOUND_ASSIGNMENT_OPS(ORMECA_VECTOR_COMPOUND, )
 #undef ORMECA_VECTOR_COMPOUND
 
 expression_node<real>* create_assignment_vecvec_op_node(operator_code operation, expression_node<real>* target,

@@ -1,5 +1,4 @@
 #include "ormeca/nodes/vectors/vector_element_assignment.hpp"
-#include "ormeca/numeric/assignment_operators.hpp"
 
 namespace ormeca::details {
 

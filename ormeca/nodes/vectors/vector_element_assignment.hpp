@@ -2,6 +2,7 @@
 
 #include "ormeca/nodes/operator_nodes.hpp"
 #include "ormeca/nodes/vectors/vector_elements.hpp"
+#include "ormeca/numeric/assignment_operators.hpp"
 #include "ormeca/numeric/binary_operators.hpp"
 
 // v[i] := x and v[i] op= x: branch 0 the element node, branch 1 the value.
@@ -91,7 +92,6 @@ using assignment_rebasevec_celem_op_rtc_node = vector_element_op_assignment<T, r
     X(rebasevector_celem_node, "assignment_rebasevec_celem_op_node")           \
     X(rebasevector_elem_rtc_node, "assignment_rebasevec_elem_op_rtc_node")     \
     X(rebasevector_celem_rtc_node, "assignment_rebasevec_celem_op_rtc_node")
-#define ORMECA_COMPOUND_ASSIGNMENT_OPS(X, target) X(target, add) X(target, sub) X(target, mul) X(target, div) X(target, mod)
 
 #define ORMECA_EXTERN_PLAIN(target, name) \
     extern template class vector_element_assignment<numeric::real, target<numeric::real>>;

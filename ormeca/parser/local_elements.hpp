@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "ormeca/nodes/leaf_nodes.hpp"
+#include "ormeca/parser/scope_manager.hpp"
+
+// The elements the local definitions make: a fresh one, active at the
+// current depth and held once, or one of an earlier block taken up again.
+namespace ormeca::details {
+
+template <typename T>
+scope_element<T> new_scope_element(const std::string& name, std::size_t depth, int kind)
+{
+    scope_element<T> e;
+    e.name = name;
+    e.depth = depth;
+    e.ref_count = 1;
+    e.kind = kind;
+    e.active = true;
+    return e;
+}
+
+// A fresh local variable holding 0, owned by the element until the compile
+// hands it on.
+template <typename T>
+scope_element<T> new_variable_element(const std::string& name, std::size_t depth)
+{
+    scope_element<T> e = new_scope_element<T>(name, depth, sek_variable);
+    T* value = new T(0);
+    e.data = value;
+    e.var_node = create_node<variable_node<T>>(*value);
+    return e;
+}
+
+// The element of an earlier definition of exactly this name and kind, left
+// inactive by the end of its scope with its storage, taken up again.
+template <typename T>
+bool reactivate_element(local_scope_manager<T>& scopes, scope_element<T>& e, const std::string& name, int kind)
+{
+    const bool holds_storage = kind == sek_string   ? e.str_node != nullptr
+                               : kind == sek_vector ? e.vec_holder != nullptr
+                                                    : e.var_node != nullptr;
+    if (e.active || e.name != name || e.kind != kind || !holds_storage)
+        return false;
+    scopes.reactivate_scope_element(e);
+    return true;
+}
+
+} // namespace ormeca::details
