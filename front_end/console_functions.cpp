@@ -5,6 +5,7 @@
 #include <string>
 
 #include "front_end/expression_runner.hpp"
+#include "ormeca/numeric/truncated_integers.hpp"
 
 namespace ormeca::calc {
 
@@ -15,7 +16,7 @@ namespace {
 template <typename T>
 int to_int(const T& x)
 {
-    return static_cast<int>(mpfr_get_si(x.mpfr_srcptr(), MPFR_RNDZ));
+    return static_cast<int>(details::numeric::truncated_long(x));
 }
 
 // Integer parts of up to this many digits are written out in full.

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/parser/parse_error.hpp"
 #include "ormeca/parser/symbol_usage.hpp"
+#include "ormeca/rtl/io.hpp"
 
 namespace ormeca::calc {
 
@@ -228,30 +228,16 @@ void print_return_results(const return_results<real>& results)
     for (std::size_t i = 0; i < results.values.size(); ++i) {
         const parameter_store& item = results.values[i];
         std::printf("[%02d]  ", static_cast<int>(i));
-        switch (item.kind) {
-        case pk_scalar:
-            std::printf("Scalar\t%s\n", value_text(*static_cast<const real*>(item.data)).c_str());
-            break;
-        case pk_vector: {
-            std::printf("Vector\t");
-            const real* elements = static_cast<const real*>(item.data);
-            for (std::size_t k = 0; k < item.size; ++k)
-                std::printf(k ? " %s" : "%s", value_text(elements[k]).c_str());
-            std::printf("\n");
-            break;
-        }
-        case pk_string: {
-            std::printf("String\t");
-            const char* chars = static_cast<const char*>(item.data);
-            // The recorded length, cut at the first zero byte.
-            const void* nul = item.size ? std::memchr(chars, 0, item.size) : nullptr;
-            const std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - chars) : item.size;
-            std::fwrite(chars, 1, length, stdout);
-            std::printf("\n");
-            break;
-        }
-        default: break;
-        }
+        const char* const kind = item.kind == pk_scalar   ? "Scalar"
+                                 : item.kind == pk_vector ? "Vector"
+                                 : item.kind == pk_string ? "String"
+                                                          : nullptr;
+        if (!kind)
+            continue;
+        // The values as print writes them.
+        std::printf("%s\t", kind);
+        rtl::io::print_parameter(item);
+        std::printf("\n");
     }
     std::printf("%s\n", std::string(10, '-').c_str());
 }

@@ -6,6 +6,7 @@
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/nodes/vectors/vector_init_nodes.hpp"
 #include "ormeca/nodes/vectors/vector_node.hpp"
+#include "ormeca/numeric/truncated_integers.hpp"
 #include "ormeca/parser/local_elements.hpp"
 
 namespace ormeca {
@@ -25,7 +26,7 @@ enum class initialiser_form { none, null_value, bracket, brace, vector_expressio
 // ERR158 prints of a refused size.
 int size_text_value(const real& v)
 {
-    return static_cast<int>(static_cast<std::uint32_t>(mpfr_get_si(v.mpfr_srcptr(), MPFR_RNDZ)));
+    return static_cast<int>(static_cast<std::uint32_t>(numeric::truncated_long(v)));
 }
 
 // The initialisation node of the bracket forms: [c] and [e], and the four
@@ -81,7 +82,7 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
         return fail("ERR158 - Invalid vector size. Must be an integer in the range [0," +
                     int_to_text(static_cast<int>(static_cast<std::uint32_t>(limit))) +
                     "], size: " + int_to_text(size_text_value(v)));
-    const std::size_t n = static_cast<std::size_t>(mpfr_get_ui(whole.mpfr_srcptr(), MPFR_RNDZ));
+    const std::size_t n = static_cast<std::size_t>(numeric::truncated_unsigned(whole));
     if (vector_storage_bytes(n) > vector_storage_limit)
         return fail("ERR158 - Vector '" + name + "' of " + std::to_string(n) +
                     " elements exceeds the storage limit of " + std::to_string(vector_storage_limit) + " bytes");

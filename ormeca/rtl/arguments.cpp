@@ -1,18 +1,12 @@
 #include "ormeca/rtl/arguments.hpp"
 
-#include <limits>
+#include "ormeca/numeric/truncated_integers.hpp"
 
 namespace ormeca::rtl {
 
-std::uint64_t to_count(const real& x)
-{
-    mpfr_srcptr v = x.mpfr_srcptr();
-    if (mpfr_nan_p(v) || mpfr_sgn(v) <= 0)
-        return 0;
-    if (!mpfr_fits_uintmax_p(v, MPFR_RNDZ))
-        return std::numeric_limits<std::uint64_t>::max();
-    return mpfr_get_uj(v, MPFR_RNDZ);
-}
+static_assert(sizeof(unsigned long) == sizeof(std::uint64_t), "counts convert through a 64-bit unsigned long");
+
+std::uint64_t to_count(const real& x) { return details::numeric::truncated_unsigned(x); }
 
 bool read_range_bound(const real& x, std::uint64_t& out)
 {

@@ -12,6 +12,8 @@ namespace ormeca::rtl::io {
 // texts separated by one space, a string as at most its size in bytes,
 // ending at its first zero byte.
 void print_parameters(const parameter_list& parameters);
+// One argument as print_parameters writes it.
+void print_parameter(const parameter_store& p);
 
 // Any list of arguments, none included; never folded, since its work is
 // its output. The result is 0.

@@ -1,5 +1,7 @@
 #include "ormeca/nodes/strings/string_interfaces.hpp"
 
+#include "ormeca/numeric/truncated_integers.hpp"
+
 namespace ormeca::details {
 
 static_assert(sizeof(long) == 8, "range bounds convert through a 64-bit long");
@@ -7,8 +9,8 @@ static_assert(sizeof(long) == 8, "range bounds convert through a 64-bit long");
 template <typename T>
 std::size_t bound_index(const T& value)
 {
-    // mpfr_get_si gives 0 for NaN and saturates out of range.
-    return static_cast<std::size_t>(mpfr_get_si(value.mpfr_srcptr(), MPFR_RNDZ));
+    // A negative bound wraps to one past the end of every string.
+    return static_cast<std::size_t>(numeric::truncated_long(value));
 }
 
 namespace {

@@ -47,7 +47,7 @@ template <typename T>
 std::size_t vector_element_node<T>::index_value()
 {
     const T i = branch_[1].first->evaluate();
-    return static_cast<std::size_t>(mpfr_get_ui(i.mpfr_srcptr(), MPFR_RNDZ));
+    return static_cast<std::size_t>(numeric::truncated_unsigned(i));
 }
 
 template <typename T>

@@ -5,6 +5,7 @@
 
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/vectors/vector_storage.hpp"
+#include "ormeca/numeric/truncated_integers.hpp"
 
 // One element of a vector, v[i], as an assignable node. The eight classes
 // differ in three ways: a constant index or an index expression; a fixed
@@ -229,7 +230,7 @@ struct constant_index {
             text = numeric::is_nan(v) ? "nan" : (mpfr_signbit(v.mpfr_srcptr()) ? "-inf" : "inf");
             return;
         }
-        value = mpfr_get_si(v.mpfr_srcptr(), MPFR_RNDZ);
+        value = numeric::truncated_long(v);
         text = std::to_string(value);
     }
     bool within(std::size_t size) const { return finite && value >= 0 && static_cast<unsigned long>(value) < size; }
