@@ -9,13 +9,7 @@ using numeric::real;
 template <typename T, typename Op>
 T vec_binop_valvec_node<T, Op>::evaluate()
 {
-    const T s = this->branch_[0].first->evaluate();
-    this->branch_[1].first->evaluate();
-    const T* x = this->operand_vector_node_->result_store().data();
-    const mpfr_rnd_t rnd = numeric::rounding();
-    T* r = this->store_.data();
-    for_each_element(x ? this->size() : 0, [&](std::size_t i) { assign_result<Op>(r[i], s, x[i], rnd); });
-    return first_element(this->store_);
+    return this->template evaluate_elements<Op>();
 }
 
 template class vec_binop_scalar_base<real, 1>;

@@ -79,6 +79,11 @@ public:
 protected:
     vec_binop_scalar_base(const operator_code& operation, expression_node<T>* left, expression_node<T>* right);
 
+    // Op over each element and the scalar, in operand order; element 0 of
+    // the result.
+    template <typename Op>
+    T evaluate_elements();
+
     vector_node<T>* operand_vector_node_ = nullptr;
     vector_interface<T>* operand_ = nullptr;
 };

@@ -106,6 +106,27 @@ inline void assign_result(T& r, const T& x, const T& y, mpfr_rnd_t rnd)
     r = Op::apply(x, y);
 }
 
+template <typename T, std::size_t Vector>
+template <typename Op>
+T vec_binop_scalar_base<T, Vector>::evaluate_elements()
+{
+    if constexpr (Vector == 0)
+        this->branch_[0].first->evaluate();
+    const T s = this->branch_[1 - Vector].first->evaluate();
+    if constexpr (Vector == 1)
+        this->branch_[1].first->evaluate();
+    const T* x = operand_vector_node_->result_store().data();
+    const mpfr_rnd_t rnd = numeric::rounding();
+    T* r = this->store_.data();
+    for_each_element(x ? vec_binop_scalar_base::size() : 0, [&](std::size_t i) {
+        if constexpr (Vector == 0)
+            assign_result<Op>(r[i], x[i], s, rnd);
+        else
+            assign_result<Op>(r[i], s, x[i], rnd);
+    });
+    return first_element(this->store_);
+}
+
 // Calls make with an instance of the operator class of code: the 18 binary
 // operators and the tolerant equality. Null for any other code.
 template <typename Make>
