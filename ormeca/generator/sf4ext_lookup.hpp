@@ -1,9 +1,8 @@
 #pragma once
 
-#include <cassert>
 #include <string>
 
-#include "ormeca/generator/template_maps.hpp"
+#include "ormeca/generator/template_lookup.hpp"
 #include "ormeca/nodes/compound/sf4ext_nodes.hpp"
 
 namespace ormeca::details {
@@ -16,18 +15,8 @@ bool synthesize_sf4ext_by_id(const sf4_template_map_type& map, const std::string
                              const numeric::real& t1, const numeric::real& t2, const numeric::real& t3,
                              expression_node<numeric::real>*& result)
 {
-    const auto entry = map.find(id);
-    if (entry == map.end())
-        return false;
-    expression_node<numeric::real>* node =
-        sf4ext_switch<Kinds>(static_cast<operator_code>(entry->second.second), t0, t1, t2, t3);
-    // The filled map holds only codes the switches know; should one slip
-    // through, the caller builds its own node and the value stays right.
-    assert(node && "a four-operand template without its node class");
-    if (!node)
-        return false;
-    result = node;
-    return true;
+    return synthesize_by_template_id(
+        map, id, [&](operator_code code) { return sf4ext_switch<Kinds>(code, t0, t1, t2, t3); }, result);
 }
 
 } // namespace ormeca::details
