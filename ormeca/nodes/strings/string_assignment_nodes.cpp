@@ -22,11 +22,11 @@ bool is_literal_string_side(const expression_node<T>* node)
 template <typename T, typename Tag>
 assignment_string_node<T, Tag>::assignment_string_node(const operator_code& operation, expression_node<T>* target,
                                                        expression_node<T>* source)
-    : string_view_node<T, binary_node<T>>(operation, target, source)
+    : string_assignment_base<T>(operation, target, source)
 {
     if (target && target->node_type() == nk_stringvar)
         target_var_ = static_cast<stringvar_node<T>*>(target);
-    initialised_ = target_var_ && this->shown_.bind(target) && source_.bind(source);
+    this->initialised_ = target_var_ && this->shown_.bind(target) && this->source_.bind(source);
 }
 
 template <typename T, typename Tag>
@@ -34,7 +34,7 @@ T assignment_string_node<T, Tag>::evaluate()
 {
     this->branch_[1].first->evaluate();
     std::string_view part;
-    if (source_.resolve() && source_.part(part)) {
+    if (this->source_.resolve() && this->source_.part(part)) {
         std::string& target = target_var_->string_storage();
         // Both library calls read their characters before they release
         // the old storage, so the part may lie in the target itself.
@@ -53,11 +53,11 @@ template <typename T, typename Tag>
 assignment_string_range_node<T, Tag>::assignment_string_range_node(const operator_code& operation,
                                                                    expression_node<T>* target,
                                                                    expression_node<T>* source)
-    : string_view_node<T, binary_node<T>>(operation, target, source)
+    : string_assignment_base<T>(operation, target, source)
 {
     if (target && target->node_type() == nk_string_range) {
         target_range_node_ = static_cast<string_range_node<T>*>(target);
-        initialised_ = this->shown_.bind(target) && source_.bind(source);
+        this->initialised_ = this->shown_.bind(target) && this->source_.bind(source);
     }
 }
 
@@ -65,7 +65,7 @@ template <typename T, typename Tag>
 T assignment_string_range_node<T, Tag>::evaluate()
 {
     std::string_view target, source;
-    if (!evaluate_string_pair(this->branch_, this->shown_, source_, target, source))
+    if (!evaluate_string_pair(this->branch_, this->shown_, this->source_, target, source))
         return numeric::quiet_nan();
     // The two parts may overlap when both are ranges of one variable.
     char* into = target_range_node_->string_storage().data() + this->shown_.r0;

@@ -15,52 +15,56 @@ namespace ormeca::details {
 struct asn_assignment {};
 struct asn_addassignment {};
 
-// Branch 0 the target variable (never owned), branch 1 the source; the node
-// shows the target.
+// What the two assignments share: branch 0 the target, which the node
+// shows, and branch 1 the source.
+template <typename T>
+class string_assignment_base : public string_view_node<T, binary_node<T>> {
+public:
+    node_kind node_type() const override { return nk_string_assignment; }
+    bool is_valid() const override { return initialised_ && binary_node<T>::is_valid(); }
+    void collect_node_state(node_state_list<T>& list) override
+    {
+        this->shown_.collect_state(list);
+        source_.collect_state(list);
+    }
+
+protected:
+    string_assignment_base(const operator_code& operation, expression_node<T>* target, expression_node<T>* source)
+        : string_view_node<T, binary_node<T>>(operation, target, source)
+    {
+    }
+
+    bool initialised_ = false;
+    string_operand<T> source_;
+};
+
+// Branch 0 the target variable (never owned).
 template <typename T, typename Tag>
-class assignment_string_node final : public string_view_node<T, binary_node<T>> {
+class assignment_string_node final : public string_assignment_base<T> {
 public:
     assignment_string_node(const operator_code& operation, expression_node<T>* target, expression_node<T>* source);
 
     // The source's characters are taken before the target changes, so the
     // source may be the target itself; a failed source range changes nothing.
     T evaluate() override;
-    node_kind node_type() const override { return nk_string_assignment; }
-    bool is_valid() const override { return initialised_ && binary_node<T>::is_valid(); }
-    void collect_node_state(node_state_list<T>& list) override
-    {
-        this->shown_.collect_state(list);
-        source_.collect_state(list);
-    }
 
 private:
-    bool initialised_ = false;
     stringvar_node<T>* target_var_ = nullptr;
-    string_operand<T> source_;
 };
 
 // Branch 0 a string_range_node over the target variable, which the node
 // shows with its range. Overwrites in place: the target's length never
 // changes, a longer source is cut.
 template <typename T, typename Tag>
-class assignment_string_range_node final : public string_view_node<T, binary_node<T>> {
+class assignment_string_range_node final : public string_assignment_base<T> {
 public:
     assignment_string_range_node(const operator_code& operation, expression_node<T>* target,
                                  expression_node<T>* source);
 
     T evaluate() override;
-    node_kind node_type() const override { return nk_string_assignment; }
-    bool is_valid() const override { return initialised_ && binary_node<T>::is_valid(); }
-    void collect_node_state(node_state_list<T>& list) override
-    {
-        this->shown_.collect_state(list);
-        source_.collect_state(list);
-    }
 
 private:
-    bool initialised_ = false;
     string_range_node<T>* target_range_node_ = nullptr;
-    string_operand<T> source_;
 };
 
 // s <=> t over two string variables: the strings themselves are exchanged,

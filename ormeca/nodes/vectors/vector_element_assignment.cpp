@@ -7,24 +7,14 @@ using numeric::real;
 template <typename T, typename Target>
 T vector_element_assignment<T, Target>::evaluate()
 {
-    T* element = this->target_element_->access();
-    T value = this->branch_[1].first->evaluate();
-    if (!element)
-        return numeric::quiet_nan();
     // The element takes the value's precision with it.
-    *element = std::move(value);
-    return *element;
+    return this->assign_element([](T& element, T& value) { element = std::move(value); });
 }
 
 template <typename T, typename Target, typename Op>
 T vector_element_op_assignment<T, Target, Op>::evaluate()
 {
-    T* element = this->target_element_->access();
-    const T value = this->branch_[1].first->evaluate();
-    if (!element)
-        return numeric::quiet_nan();
-    Op::assign_in_place(*element, value);
-    return *element;
+    return this->assign_element([](T& element, const T& value) { Op::assign_in_place(element, value); });
 }
 
 #define ORMECA_INSTANTIATE_PLAIN(target, name) template class vector_element_assignment<real, target<real>>;

@@ -24,6 +24,17 @@ protected:
     {
     }
 
+    template <typename Apply>
+    T assign_element(Apply&& apply)
+    {
+        T* element = target_element_->access();
+        T value = this->branch_[1].first->evaluate();
+        if (!element)
+            return numeric::quiet_nan();
+        apply(*element, value);
+        return *element;
+    }
+
     Target* target_element_;
 };
 
