@@ -17,8 +17,6 @@ namespace {
 
 using node_ptr = expression_node<real>*;
 
-bool vector_valued(const expression_node<real>* node) { return node && is_vector_valued(node->node_type()); }
-
 bool is_vector_comparison_code(operator_code operation)
 {
     switch (operation) {
@@ -92,7 +90,7 @@ generator::node_ptr generator::vector_element(const std::string& name, vector_ho
                 vector = nullptr;
                 return kept_if_valid("ERR262");
             }
-            if (vector_valued(vector) && vector->node_type() != nk_vector) {
+            if (is_vector_valued_node(vector) && vector->node_type() != nk_vector) {
                 text = hook ? "vector_elem_rtc_node_t" : "vector_elem_node_t";
                 result = hook ? node_ptr(create_node<vector_celem_rtc_node<T>>(vector, k, holder, hook))
                               : node_ptr(create_node<vector_celem_node<T>>(vector, k, holder));
@@ -164,12 +162,14 @@ generator::node_ptr generator::vector_element(const std::string& name, vector_ho
 
 bool generator::is_vector_comparison(operator_code operation, node_ptr (&branch)[2]) const
 {
-    return (vector_valued(branch[0]) || vector_valued(branch[1])) && is_vector_comparison_code(operation);
+    return (is_vector_valued_node(branch[0]) || is_vector_valued_node(branch[1])) &&
+           is_vector_comparison_code(operation);
 }
 
 bool generator::is_vector_arithmetic(operator_code operation, node_ptr (&branch)[2]) const
 {
-    return (vector_valued(branch[0]) || vector_valued(branch[1])) && operation >= op_add && operation <= op_pow;
+    return (is_vector_valued_node(branch[0]) || is_vector_valued_node(branch[1])) && operation >= op_add &&
+           operation <= op_pow;
 }
 
 generator::node_ptr generator::synthesize_vector_comparison(operator_code operation, node_ptr (&branch)[2])
@@ -186,7 +186,7 @@ generator::node_ptr generator::synthesize_vector_arithmetic(operator_code operat
 generator::node_ptr generator::synthesize_vector_operation(operator_code operation, node_ptr (&branch)[2],
                                                            bool comparison)
 {
-    const bool v0 = vector_valued(branch[0]), v1 = vector_valued(branch[1]);
+    const bool v0 = is_vector_valued_node(branch[0]), v1 = is_vector_valued_node(branch[1]);
     if (!v0 && !v1)
         return nullptr;
     const char* name = "Unknown";
@@ -290,7 +290,7 @@ generator::node_ptr generator::synthesize_vector_assignment(operator_code operat
     return freeing_on_failure({&branch[0], &branch[1]}, [&]() -> node_ptr {
         switch (kind) {
         case nk_vector:
-            if (vector_valued(branch[1]))
+            if (is_vector_valued_node(branch[1]))
                 return synthesize_expression<assignment_vecvec_node<T>, 2>(operation, branch);
             return synthesize_expression<assignment_vec_node<T>, 2>(operation, branch);
         // The constant-index forms have no class of their own: bound to the
@@ -322,7 +322,7 @@ generator::node_ptr generator::synthesize_vector_compound_assignment(operator_co
     node_ptr node = freeing_on_failure({&branch[0], &branch[1]}, [&]() -> node_ptr {
         if (!vector_target)
             return create_vector_element_op_assignment(operation, branch[0], branch[1], name);
-        if (vector_valued(branch[1])) {
+        if (is_vector_valued_node(branch[1])) {
             name = "assignment_vecvec_op_node";
             return create_assignment_vecvec_op_node(operation, branch[0], branch[1]);
         }

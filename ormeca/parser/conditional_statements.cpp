@@ -22,8 +22,8 @@ branch_agreement agreement_of(node_ptr consequent, node_ptr alternative)
     const bool s1 = is_string_node(alternative);
     if (s0 || s1)
         return s0 && s1 ? branch_agreement::string : branch_agreement::string_mismatch;
-    const bool v0 = consequent && is_vector_valued(consequent->node_type());
-    const bool v1 = alternative && is_vector_valued(alternative->node_type());
+    const bool v0 = is_vector_valued_node(consequent);
+    const bool v1 = is_vector_valued_node(alternative);
     if (v0 != v1)
         return branch_agreement::vector_mismatch;
     return v0 ? branch_agreement::vector : branch_agreement::scalar;

@@ -16,7 +16,7 @@ char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned 
 
 char kind_letter(const expression_node<numeric::real>* node)
 {
-    if (node && is_vector_valued(node->node_type()))
+    if (is_vector_valued_node(node))
         return 'V';
     return is_string_node(node) ? 'S' : 'T';
 }

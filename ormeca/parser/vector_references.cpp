@@ -93,7 +93,7 @@ parser<real>::node_ptr parser<real>::check_vector_index(const std::string& name,
 
 void parser<real>::index_bracketed_vector(node_ptr& node)
 {
-    if (!node || !errors_.empty() || !is_vector_valued(node->node_type()))
+    if (!errors_.empty() || !is_vector_valued_node(node))
         return;
     switch (current_token().kind) {
     case token_kind::star:

@@ -47,11 +47,6 @@ std::vector<row> operand_rows()
 
 using operand_set = compound_operands<3>;
 
-template <typename Kinds>
-constexpr std::array<bool, 3> constants_of = {is_constant_operand<typename Kinds::T0>,
-                                              is_constant_operand<typename Kinds::T1>,
-                                              is_constant_operand<typename Kinds::T2>};
-
 std::string describe_row(const row& r) { return "(" + show(r[0]) + ", " + show(r[1]) + ", " + show(r[2]) + ")"; }
 
 // The formula's value over the operands, and again after every variable

@@ -2,12 +2,35 @@
 
 #include <array>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "nodes/node_test_support.hpp"
+#include "ormeca/nodes/compound/compound_node_bases.hpp"
 
 namespace ormeca::details::testing {
+
+template <typename Kinds, typename = void>
+constexpr bool has_four_operands = false;
+template <typename Kinds>
+constexpr bool has_four_operands<Kinds, std::void_t<typename Kinds::T3>> = true;
+
+template <typename Kinds>
+constexpr auto constant_mask()
+{
+    if constexpr (has_four_operands<Kinds>)
+        return std::array<bool, 4>{is_constant_operand<typename Kinds::T0>, is_constant_operand<typename Kinds::T1>,
+                                   is_constant_operand<typename Kinds::T2>, is_constant_operand<typename Kinds::T3>};
+    else
+        return std::array<bool, 3>{is_constant_operand<typename Kinds::T0>, is_constant_operand<typename Kinds::T1>,
+                                   is_constant_operand<typename Kinds::T2>};
+}
+
+// Which operands of a compound node's kinds (kinds3 or kinds4) are
+// constants, in operand order.
+template <typename Kinds>
+constexpr auto constants_of = constant_mask<Kinds>();
 
 // The operands of one compound node: the variables' own storage, and the
 // constants as handed over, which the node must have copied.

@@ -24,11 +24,6 @@ using ormeca::testing::show;
 using binary_function = real (*)(const real&, const real&);
 using operand_set = compound_operands<4>;
 
-template <typename Kinds>
-constexpr std::array<bool, 4> constants_of = {
-    is_constant_operand<typename Kinds::T0>, is_constant_operand<typename Kinds::T1>,
-    is_constant_operand<typename Kinds::T2>, is_constant_operand<typename Kinds::T3>};
-
 // One generic class: its factory, its class-id text, and its fields.
 struct generic4_class {
     const char* class_id;
@@ -146,9 +141,12 @@ TEST(GenericFourOperandNodes, SubtractionKeepsItsSidesInEveryMode)
 
 // The calls a node makes, in order: f0 logs 0, f1 logs 1, f2 logs 2.
 std::vector<int> calls;
-real call0(const real& a, const real& b) { calls.push_back(0); return a + b; }
-real call1(const real& a, const real& b) { calls.push_back(1); return a + b; }
-real call2(const real& a, const real& b) { calls.push_back(2); return a + b; }
+template <int Id>
+real logged_call(const real& a, const real& b)
+{
+    calls.push_back(Id);
+    return a + b;
+}
 
 TEST(GenericFourOperandNodes, EachModeMakesItsThreeCallsInOrder)
 {
@@ -156,7 +154,7 @@ TEST(GenericFourOperandNodes, EachModeMakesItsThreeCallsInOrder)
     for (const generic4_class& g : generic4_classes) {
         operand_set ops({real(1), real(2), real(3), real(4)}, g.constant);
         node* n = ops.build([&](const real& a, const real& b, const real& c, const real& d) {
-            return g.make(a, b, c, d, &call0, &call1, &call2);
+            return g.make(a, b, c, d, &logged_call<0>, &logged_call<1>, &logged_call<2>);
         });
         calls.clear();
         EXPECT_EQ(n->evaluate(), 10) << g.class_id;

@@ -59,11 +59,6 @@ std::vector<template_row> template_rows()
 
 using switch_function = node* (*)(operator_code, const real&, const real&, const real&, const real&);
 
-template <typename Kinds>
-constexpr std::array<bool, 4> constants_of = {
-    is_constant_operand<typename Kinds::T0>, is_constant_operand<typename Kinds::T1>,
-    is_constant_operand<typename Kinds::T2>, is_constant_operand<typename Kinds::T3>};
-
 using operand_set = compound_operands<4>;
 
 // One operand-kind family: its switch and the node kind its nodes report.

@@ -80,7 +80,7 @@ void release_temp_vector(temp_vector_pair<T>& pair)
 template <typename T>
 vector_node<T>* operand_vector_of(expression_node<T>* node)
 {
-    if (!node || !is_vector_valued(node->node_type()))
+    if (!is_vector_valued_node(node))
         return nullptr;
     if (node->node_type() == nk_vector)
         return static_cast<vector_node<T>*>(node);
@@ -91,7 +91,7 @@ vector_node<T>* operand_vector_of(expression_node<T>* node)
 template <typename T>
 vector_interface<T>* vector_interface_of(expression_node<T>* node)
 {
-    if (!node || !is_vector_valued(node->node_type()))
+    if (!is_vector_valued_node(node))
         return nullptr;
     return dynamic_cast<vector_interface<T>*>(node);
 }

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/node_kind.hpp"
 
 // How every part of the system reaches a vector's elements: vector_holder
@@ -184,13 +185,20 @@ inline bool is_vector_valued(int kind)
     case nk_swap_vecvec:
     case nk_vec_binop_vecvec:
     case nk_vec_binop_vecval:
-    case 146:
+    case 146: // reported by no class
     case nk_unary_vector:
     case nk_conditional_vector:
         return true;
     default:
         return false;
     }
+}
+
+// An empty slot is not vector-valued.
+template <typename T>
+inline bool is_vector_valued_node(const expression_node<T>* node)
+{
+    return node && is_vector_valued(node->node_type());
 }
 
 } // namespace ormeca::details
