@@ -132,18 +132,7 @@ void list_variables(repl_context& context)
 
 void run_block(repl_context& context)
 {
-    std::string block;
-    std::string line;
-    // The end of standard input counts as "$end".
-    while (prompt_and_read_line(line)) {
-        trim_whitespace(line);
-        if (line.empty())
-            continue;
-        if (line == "$end")
-            break;
-        block += line;
-        block += '\n';
-    }
+    std::string block = read_lines_to_end(true);
     run_expression(context, block);
 }
 

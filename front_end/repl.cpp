@@ -59,6 +59,23 @@ bool prompt_and_read_line(std::string& line)
     return static_cast<bool>(std::getline(std::cin, line));
 }
 
+std::string read_lines_to_end(bool trim)
+{
+    std::string lines;
+    std::string line;
+    while (prompt_and_read_line(line)) {
+        if (trim)
+            trim_whitespace(line);
+        if (line.empty())
+            continue;
+        if (line == "$end")
+            break;
+        lines += line;
+        lines += '\n';
+    }
+    return lines;
+}
+
 namespace {
 
 // Output that never reached its destination (a full disk, a closed pipe)

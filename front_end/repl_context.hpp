@@ -78,4 +78,9 @@ int run_repl(int argc, char* argv[]);
 // of standard input.
 bool prompt_and_read_line(std::string& line);
 
+// Prompted lines up to "$end", each followed by '\n'; the end of standard
+// input counts as "$end". Empty lines are dropped; with trim, each line is
+// trimmed first.
+std::string read_lines_to_end(bool trim);
+
 } // namespace ormeca::calc

@@ -128,17 +128,7 @@ bool run_file(repl_context& context, const std::string& file_name)
 
 std::string read_definition_lines()
 {
-    std::string result;
-    std::string line;
-    // The end of standard input counts as "$end".
-    while (prompt_and_read_line(line)) {
-        if (line.empty())
-            continue;
-        if (line == "$end")
-            break;
-        result += line;
-        result += '\n';
-    }
+    std::string result = read_lines_to_end(false);
     if (!result.empty())
         result.pop_back();
     return result;

@@ -428,9 +428,6 @@ session("load_directive", [
 ])
 
 # --- loops and local definitions -------------------------------------------
-def at(text, fragment, offset=0):
-    return text.index(fragment) + offset
-
 out_of_scope = "for (var i := 0; i < 3; i += 1) { }; i"
 infinite = "while (1) { 1 }"
 no_braces = "var i := 0; while (i < 3) i += 1"

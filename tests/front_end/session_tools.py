@@ -56,6 +56,14 @@ def echo(index, name, parameters):
     """The block that echoes a definition the compositor took."""
     return "Function[%02d]\nName: %s      \nVars: (%s)    \n%s\n" % (index, name, ",".join(parameters), "-" * 54)
 
+def at(text, fragment, offset=0):
+    """The position of fragment in text, moved on by offset."""
+    return text.index(fragment) + offset
+
+def define(text, out):
+    """A one-line "$function" definition: the directive line, then "$end"."""
+    return [("$function " + text, ""), ("$end", out)]
+
 def failed_to_add(name):
     return "Error - Failed to add function: %s\n" % name
 

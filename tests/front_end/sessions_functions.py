@@ -11,11 +11,6 @@ from session_tools import *  # noqa: F401,F403
 from fractions import Fraction
 
 
-def define(text, out):
-    """A one-line "$function" definition: the directive line, then "$end"."""
-    return [("$function " + text, ""), ("$end", out)]
-
-
 def calls_error(text, name, position):
     """A call with more arguments than the function takes."""
     return table(text, [

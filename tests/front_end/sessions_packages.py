@@ -152,11 +152,6 @@ session("packages_vecops", [
 ])
 
 # --- from user functions, at the prompt and in script files --------------------
-def define(text, out):
-    """A one-line "$function" definition: the directive line, then "$end"."""
-    return [("$function " + text, ""), ("$end", out)]
-
-
 session("packages_functions", [
     *define("hello(n) { print('n=', n); println(); n * 2 }", echo(0, "hello", ["n"])),
     ("hello(3)", "n=3\n" + result(6)),

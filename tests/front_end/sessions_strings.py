@@ -22,10 +22,6 @@ def truth(b):
     return result(1 if b else 0)
 
 
-def at(text, fragment, offset=0):
-    return text.index(fragment) + offset
-
-
 session("strings_values", [
     ("'abc'", result("nan")),
     ("'abc'[]", result(len("abc"))),

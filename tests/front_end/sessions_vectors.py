@@ -19,7 +19,7 @@ def rounded(q, bits=1024):
     return round_to_bits(Fraction(q), bits)
 
 
-def at(text, fragment, occurrence=1):
+def nth_at(text, fragment, occurrence=1):
     """The position of the n-th occurrence of fragment in text."""
     pos = -1
     for _ in range(occurrence):
@@ -28,7 +28,7 @@ def at(text, fragment, occurrence=1):
 
 
 def syntax(text, diagnostic, fragment, occurrence=1):
-    return table(text, [(diagnostic, at(text, fragment, occurrence), SYN)])
+    return table(text, [(diagnostic, nth_at(text, fragment, occurrence), SYN)])
 
 
 def parser_error(text, diagnostic):
@@ -57,7 +57,7 @@ session("vectors_definitions", [
     ("var v[3] := {1, 2}; v[0] + 10*v[1] + 100*v[2]", result(21)),
     # The token check refuses a "," right before "}" before any parsing.
     ("var v[3] := {1, 2,}; v[2] - 3", table("var v[3] := {1, 2,}; v[2] - 3", [
-        ("ERR007 - Invalid token sequence: ',' and '}'", at("var v[3] := {1, 2,}; v[2] - 3", ",}"), TOK)])),
+        ("ERR007 - Invalid token sequence: ',' and '}'", nth_at("var v[3] := {1, 2,}; v[2] - 3", ",}"), TOK)])),
     ("var v[3] := {}; sum(v) + 1", result(1)),
     ("var v[4] := [1 : 0.1]; v[3]", result(IOTA3)),
     ("var v[4] := [1 : 2]; v[3]", result(7)),
@@ -87,7 +87,7 @@ session("vectors_definitions", [
     ("1+1", result(2)),
     ("var v[3] := 5", syntax("var v[3] := 5", "ERR166 - Expected '{' as part of vector initialiser list", "5")),
     ("var v[3] := {1 2}", table("var v[3] := {1 2}",
-                                [("ERR007 - Invalid token sequence: '1' and '2'", at("var v[3] := {1 2}", "1"), TOK)])),
+                                [("ERR007 - Invalid token sequence: '1' and '2'", nth_at("var v[3] := {1 2}", "1"), TOK)])),
 ])
 
 session("vectors_indexing", [
@@ -137,9 +137,9 @@ session("vectors_assignment", [
     ("var v[3]; var x := 1; swap(v[], x)", syntax("var v[3]; var x := 1; swap(v[], x)",
         "ERR200 - First parameter to swap is an invalid vector element: 'v'", ",")),
     ("var x := 1; var y := 2; swap(x[0], y)", table("var x := 1; var y := 2; swap(x[0], y)", [
-        ("ERR123 - Symbol 'x not a vector", at("var x := 1; var y := 2; swap(x[0], y)", "x["), SYN),
+        ("ERR123 - Symbol 'x not a vector", nth_at("var x := 1; var y := 2; swap(x[0], y)", "x["), SYN),
         ("ERR200 - First parameter to swap is an invalid vector element: 'x'",
-         at("var x := 1; var y := 2; swap(x[0], y)", "x["), SYN)])),
+         nth_at("var x := 1; var y := 2; swap(x[0], y)", "x["), SYN)])),
 ])
 
 # The sum of 17 elements adds x0 and x16 into the first of sixteen
