@@ -95,25 +95,35 @@ std::uint64_t handle_table::open(const std::string& name, access_mode mode)
     return id;
 }
 
+namespace {
+
+// The id a handle value names: 0, which no entry has, for anything but a
+// non-negative integer; a value past 64 bits saturates to an id never issued.
+std::uint64_t handle_id(const real& handle)
+{
+    std::uint64_t id = 0;
+    return read_range_bound(handle, id) ? id : 0;
+}
+
+} // namespace
+
 file_entry* handle_table::find(const real& handle) const
 {
-    mpfr_srcptr v = handle.mpfr_srcptr();
-    if (!mpfr_integer_p(v) || mpfr_sgn(v) <= 0 || !mpfr_fits_uintmax_p(v, MPFR_RNDZ))
-        return nullptr;
-    const auto it = entries_.find(mpfr_get_uj(v, MPFR_RNDZ));
+    const auto it = entries_.find(handle_id(handle));
     return it == entries_.end() ? nullptr : it->second.get();
 }
 
 int handle_table::close(const real& handle)
 {
-    file_entry* entry = find(handle);
-    if (!entry)
+    const auto it = entries_.find(handle_id(handle));
+    if (it == entries_.end())
         return -1;
+    file_entry* entry = it->second.get();
     // A failed read leaves the stream failed; only the close itself counts.
     entry->stream.clear();
     entry->stream.close();
     const bool clean = !entry->stream.fail() && !entry->write_failed;
-    entries_.erase(mpfr_get_uj(handle.mpfr_srcptr(), MPFR_RNDZ));
+    entries_.erase(it);
     return clean ? 1 : 0;
 }
 
