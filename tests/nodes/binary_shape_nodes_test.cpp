@@ -141,12 +141,12 @@ struct default_precision {
     mpfr_prec_t saved;
 };
 
-real infinity() { return real(1, 53) / real(0, 53); }
+real infinity_53() { return real(1, 53) / real(0, 53); }
 
 // Special values, signed zeros, integers and fractions, each at its own precision.
 std::vector<real> operand_values()
 {
-    return {numeric::quiet_nan(), infinity(),           -infinity(),
+    return {numeric::quiet_nan(), infinity_53(),        -infinity_53(),
             real(0, 64),          -real(0, 53),         real(3, 1024),
             real(-2, 80),         value_of("2.5", 200), value_of("-0.75", 53),
             value_of("0.1", 1024), value_of("-7", 30),  value_of("1e-300", 300)};

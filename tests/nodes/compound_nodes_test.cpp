@@ -28,8 +28,6 @@ const char* const template_ids[] = {
     "t-(t-t)", "t-(t/t)", "t-(t*t)", "t+(t*t)", "t+(t/t)", "t+(t+t)", "t+(t-t)",
 };
 
-real inf() { return real(1) / real(0); }
-
 // Distinct values show the operand order, mixed precisions that each
 // operand is read as it is (a 53-bit constant stays 53 bits), and the
 // special values that nothing is checked or reported.
@@ -37,9 +35,9 @@ std::vector<row> operand_rows()
 {
     return {
         {real(7), real(3), real(5)},
-        {numeric::quiet_nan(), inf(), -real(0)},
-        {-inf(), real(0), real(7, 53)},
-        {real(0, 64), -real(0, 200), inf()},
+        {numeric::quiet_nan(), infinity(), -real(0)},
+        {-infinity(), real(0), real(7, 53)},
+        {real(0, 64), -real(0, 200), infinity()},
         {value_of("0.1", 53), value_of("3", 100), value_of("-2.5", 300)},
         {value_of("1e-300", 70), value_of("-1e300", 53), value_of("0.3", 53)},
     };

@@ -87,13 +87,11 @@ const operator_triple triples[] = {
     {{"xor", "!=", "nor"}, {&xor_op<real>::apply, &ne_op<real>::apply, &nor_op<real>::apply}},
 };
 
-real inf() { return real(1) / real(0); }
-
 std::vector<std::array<real, 4>> operand_rows()
 {
     return {
         {real(7), real(3), real(5), real(2)},
-        {real("1.5", 53), -real(0), inf(), numeric::quiet_nan()},
+        {real("1.5", 53), -real(0), infinity(), numeric::quiet_nan()},
         {value_of("0.1", 53), value_of("3", 100), value_of("-2.5", 300), value_of("1e-300", 70)},
     };
 }

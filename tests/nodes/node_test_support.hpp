@@ -19,6 +19,8 @@ inline node* lit(const real& v) { return create_node<literal_node<real>>(v); }
 inline node* lit(int v) { return lit(real(v)); }
 inline node* nan_lit() { return lit(numeric::quiet_nan()); }
 
+inline real infinity() { return real(1) / real(0); }
+
 // Returns a fixed value and counts its evaluations: shows which branches ran.
 class probe_node final : public node {
 public:

@@ -45,7 +45,6 @@ struct default_precision {
     mpfr_prec_t saved;
 };
 
-real infinity() { return real(1) / real(0); }
 real minus_zero(mpfr_prec_t p) { return -real(0, p); }
 
 // Special values, integers and non-integers at precisions below and above

@@ -42,7 +42,6 @@ const sf4_member sf4_members[] = {ORMECA_SF4_NUMBERS(SF4_MEMBER)};
 using operands = std::vector<real>;
 
 real minus_zero() { return -real(0, 53); }
-real infinity() { return real(1) / real(0); }
 
 // Mixed precisions show that every operand reaches the operator as it is;
 // distinct asymmetric values show the order. The later rows hit the special

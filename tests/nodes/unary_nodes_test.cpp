@@ -59,7 +59,6 @@ std::vector<unary_case> unary_cases()
 }
 
 real minus_zero(mpfr_prec_t p) { return -real(0, p); }
-real infinity() { return real(1) / real(0); }
 
 // Special values, integers and non-integers at precisions below, at and
 // above the test default of 1024 bits; the fractions stay inside the domains

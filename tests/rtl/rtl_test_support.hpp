@@ -72,7 +72,7 @@ inline std::string text_of(const std::vector<real>& v)
     return s + "}";
 }
 
-inline std::vector<real> values(std::initializer_list<double> list)
+inline std::vector<real> values(const std::vector<double>& list)
 {
     std::vector<real> v;
     for (double d : list)

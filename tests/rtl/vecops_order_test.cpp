@@ -34,14 +34,6 @@ std::vector<double> random_values(std::mt19937& g, std::size_t n)
     return v;
 }
 
-std::vector<real> as_reals(const std::vector<double>& v)
-{
-    std::vector<real> r;
-    for (double d : v)
-        r.emplace_back(d);
-    return r;
-}
-
 bool same_values(const std::vector<real>& got, const std::vector<double>& want)
 {
     if (got.size() != want.size())
@@ -64,7 +56,7 @@ TEST(VectorOrder, SortMatchesAReferenceWithNaNLastBothWays)
             std::vector<double> padded = {8, -8};
             padded.insert(padded.end(), input.begin(), input.end());
             padded.insert(padded.end(), {-9, 9});
-            std::vector<real> v = as_reals(padded);
+            std::vector<real> v = values(padded);
             call_arguments a;
             a.vector(v).text(descending ? "descending" : "ascending").scalar(real(2)).scalar(real(n + 1));
             ASSERT_TRUE(same_value(f.function("sort")(3, a.list()), real(1)));
@@ -89,7 +81,7 @@ TEST(VectorOrder, NthElementSelectsWhatASortWouldPutThere)
             std::vector<double> padded = input;
             padded.insert(padded.begin(), 5);
             padded.push_back(-5);
-            std::vector<real> v = as_reals(padded);
+            std::vector<real> v = values(padded);
             call_arguments a;
             a.vector(v).scalar(real(k)).scalar(real(1)).scalar(real(n));
             ASSERT_TRUE(same_value(f.function("nth_element")(1, a.list()), real(1)));
@@ -104,7 +96,7 @@ TEST(VectorOrder, NthElementSelectsWhatASortWouldPutThere)
             std::vector<double> back;
             for (std::size_t i = 1; i <= n; ++i)
                 back.push_back(v[i].toDouble());
-            EXPECT_TRUE(same_values(as_reals(reference_sorted(back, false)), sorted)) << round << " k=" << k;
+            EXPECT_TRUE(same_values(values(reference_sorted(back, false)), sorted)) << round << " k=" << k;
         }
     }
 }
