@@ -8,6 +8,7 @@
 
 #include "ormeca/compositor/composed_functions.hpp"
 #include "ormeca/compositor/function_compositor.hpp"
+#include "support/default_precision.hpp"
 #include "support/value_checks.hpp"
 
 namespace ormeca::testing {

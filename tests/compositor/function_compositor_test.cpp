@@ -129,9 +129,10 @@ TEST(FunctionCompositor, ParametersAndLocalsKeepTheLastCallsValues)
     EXPECT_EQ(k.value("f(5)"), 7);
     // A parameter takes its argument's precision, call by call.
     ASSERT_TRUE(k.define("same", {"x"}, "{ x }"));
-    mpfr::mpreal::set_default_prec(64);
-    const real low = k.value("same(1 / 3)");
-    mpfr::mpreal::set_default_prec(1024);
+    const real low = [&] {
+        const default_precision at_64(64);
+        return k.value("same(1 / 3)");
+    }();
     EXPECT_EQ(low.get_prec(), 64);
     EXPECT_EQ(k.value("same(1 / 3)").get_prec(), 1024);
 }

@@ -297,10 +297,9 @@ template <typename Body>
 void at_both_precisions(Body&& body)
 {
     for (mpfr_prec_t bits : {53, 1024}) {
-        mpfr::mpreal::set_default_prec(bits);
+        const default_precision at_bits(bits);
         body();
     }
-    mpfr::mpreal::set_default_prec(1024);
 }
 
 TEST(FourOperandSynthesis, PairsBuildTheirTemplateRewriteOrGenericNode)

@@ -134,13 +134,6 @@ void expect_same(const real& actual, const real& expected, const std::string& co
     EXPECT_EQ(actual.getPrecision(), expected.getPrecision()) << context;
 }
 
-// Restores the default precision a test changed.
-struct default_precision {
-    explicit default_precision(mpfr_prec_t p) : saved(real::get_default_prec()) { real::set_default_prec(p); }
-    ~default_precision() { real::set_default_prec(saved); }
-    mpfr_prec_t saved;
-};
-
 real infinity_53() { return real(1, 53) / real(0, 53); }
 
 // Special values, signed zeros, integers and fractions, each at its own precision.

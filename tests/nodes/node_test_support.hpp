@@ -7,11 +7,13 @@
 
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/leaf_nodes.hpp"
+#include "support/default_precision.hpp"
 
 namespace ormeca::details::testing {
 
 using real = numeric::real;
 using node = expression_node<real>;
+using ormeca::testing::default_precision;
 
 inline real value_of(const char* text, mpfr_prec_t precision = 1024) { return real(text, precision); }
 

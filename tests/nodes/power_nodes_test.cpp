@@ -39,12 +39,6 @@ const power_member& member(unsigned n)
     return m;
 }
 
-struct default_precision {
-    explicit default_precision(mpfr_prec_t p) : saved(real::get_default_prec()) { real::set_default_prec(p); }
-    ~default_precision() { real::set_default_prec(saved); }
-    mpfr_prec_t saved;
-};
-
 real minus_zero(mpfr_prec_t p) { return -real(0, p); }
 
 // Special values, integers and non-integers at precisions below and above

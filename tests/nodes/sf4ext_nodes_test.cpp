@@ -151,12 +151,13 @@ void expect_operands_held(const std::string& name)
     // A later assignment is seen; the default precision changes nothing held.
     for (real& v : storage)
         v = real(10, 53);
-    mpfr::mpreal::set_default_prec(64);
-    std::vector<real> now;
-    for (std::size_t i = 0; i < 4; ++i)
-        now.push_back(constant[i] ? values[i] : storage[i]);
-    EXPECT_TRUE(identical(n->evaluate(), chain_oracle::evaluate("(t*t)/(t-t)", now))) << name;
-    mpfr::mpreal::set_default_prec(1024);
+    {
+        const default_precision at_64(64);
+        std::vector<real> now;
+        for (std::size_t i = 0; i < 4; ++i)
+            now.push_back(constant[i] ? values[i] : storage[i]);
+        EXPECT_TRUE(identical(n->evaluate(), chain_oracle::evaluate("(t*t)/(t-t)", now))) << name;
+    }
     release_node(n);
 }
 

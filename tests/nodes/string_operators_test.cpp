@@ -100,10 +100,10 @@ TEST(StringOperators, InrangeLooksNoFurtherOnceTheFirstPairFails)
 
 TEST(StringOperators, ResultsTakeTheDefaultPrecisionOfTheirEvaluation)
 {
-    const mpfr_prec_t before = mpfr_get_default_prec();
-    mpfr_set_default_prec(80);
-    const real v = string_op<eq_op<real>>::apply("a", "a");
-    mpfr_set_default_prec(before);
+    const real v = [] {
+        const default_precision at_80(80);
+        return string_op<eq_op<real>>::apply("a", "a");
+    }();
     EXPECT_EQ(v.getPrecision(), 80);
 }
 

@@ -78,13 +78,6 @@ std::string describe(const values& xs)
 
 real at(int v, mpfr_prec_t precision) { return real(v, precision); }
 
-// Restores the default precision a test changed.
-struct default_precision {
-    explicit default_precision(mpfr_prec_t p) : saved(real::get_default_prec()) { real::set_default_prec(p); }
-    ~default_precision() { real::set_default_prec(saved); }
-    mpfr_prec_t saved;
-};
-
 class invalid_node final : public node {
 public:
     real evaluate() override { return real(0); }

@@ -115,9 +115,10 @@ TEST(BinaryVectorNodes, ComparisonResultsTakeTheDefaultPrecisionOfTheEvaluation)
 {
     test_vector v({real(1, 53), real(2, 300)});
     owned_tree t(create_vec_binop_vecval_node(op_lt, v.make_node(), lit(real(2, 64))));
-    mpfr::mpreal::set_default_prec(80);
-    t.evaluate();
-    mpfr::mpreal::set_default_prec(1024);
+    {
+        const default_precision at_80(80);
+        t.evaluate();
+    }
     const std::vector<real> r = result_elements(t.root);
     EXPECT_EQ(r[0], 1);
     EXPECT_EQ(r[1], 0);

@@ -68,7 +68,7 @@ TEST(VectorReductions, SumAndProductKeepTheirGroupingBitForBit)
 {
     // At a default precision of 200 bits: every partial result is rounded
     // there, whatever the elements carry.
-    mpfr::mpreal::set_default_prec(200);
+    const default_precision at_200(200);
     for (std::size_t n : {1u, 15u, 16u, 17u, 33u}) {
         test_vector v(uneven(n));
         const real sum = reduce(op_sum, v);
@@ -82,7 +82,6 @@ TEST(VectorReductions, SumAndProductKeepTheirGroupingBitForBit)
             EXPECT_FALSE(same_value(expected_sum, left_to_right(v.elements, mpfr_add, 0))) << n;
         }
     }
-    mpfr::mpreal::set_default_prec(1024);
 }
 
 TEST(VectorReductions, TheSumOfSeventeenAddsTheLastIntoTheFirstAccumulator)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "ormeca/parser/parser.hpp"
+#include "support/default_precision.hpp"
 #include "support/value_checks.hpp"
 
 namespace ormeca::testing {

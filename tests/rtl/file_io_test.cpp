@@ -46,7 +46,7 @@ TEST_F(FileFunctions, OpenGivesZeroAndNoEntryForWhatItCannotOpen)
 
 TEST_F(FileFunctions, HandlesCountFromOneAndAreNeverReused)
 {
-    mpfr_set_default_prec(53);
+    const default_precision at_53(53);
     bundle b;
     make_file("f.txt", "");
     const real first = open(b, "f.txt");
@@ -59,7 +59,6 @@ TEST_F(FileFunctions, HandlesCountFromOneAndAreNeverReused)
     EXPECT_TRUE(same_value(b.close_function(first), real(1)));
     EXPECT_TRUE(same_value(b.close_function(first), real(0)));
     EXPECT_TRUE(same_value(open(b, "f.txt"), real(3)));
-    mpfr_set_default_prec(1024);
 }
 
 TEST_F(FileFunctions, EveryFunctionFindsNothingForAValueThatIsNoOpenHandle)

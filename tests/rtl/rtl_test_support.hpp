@@ -9,6 +9,7 @@
 
 #include "ormeca/nodes/functions/parameter_store.hpp"
 #include "ormeca/numeric/real.hpp"
+#include "support/default_precision.hpp"
 #include "support/value_checks.hpp"
 
 namespace ormeca::rtl::testing {
@@ -59,6 +60,7 @@ inline real infinity(int sign = 1)
     return x;
 }
 
+using ormeca::testing::default_precision;
 using ormeca::testing::identical;
 using ormeca::testing::same_value;
 

@@ -5,23 +5,13 @@ namespace {
 
 mpfr_prec_t precision(const real& x) { return mpfr_get_prec(x.mpfr_srcptr()); }
 
-// The default precision of one call, restored afterwards.
-class at_default_precision {
-public:
-    explicit at_default_precision(mpfr_prec_t p) : saved_(mpfr_get_default_prec()) { mpfr_set_default_prec(p); }
-    ~at_default_precision() { mpfr_set_default_prec(saved_); }
-
-private:
-    mpfr_prec_t saved_;
-};
-
 TEST(VectorPrecision, MovedElementsKeepTheirsAndNewOnesTakeTheDefault)
 {
     vecops_fixture f;
     std::vector<real> v;
     for (mpfr_prec_t p : {10, 20, 30, 40})
         v.emplace_back(real(static_cast<long>(p), p));
-    at_default_precision narrow(53);
+    default_precision narrow(53);
     call_arguments a;
     a.vector(v).scalar(real(1));
     ASSERT_TRUE(same_value(f.function("shftl")(0, a.list()), real(1)));
@@ -75,7 +65,7 @@ TEST(VectorPrecision, DotKeepsTheDefaultWhileCompensatedSumsKeepTheirs)
     real third(1, 2048);
     third /= 3;
     std::vector<real> x = {third, third, third};
-    at_default_precision narrow(53);
+    default_precision narrow(53);
     call_arguments d;
     d.vector(x).vector(x);
     const real dot = f.function("dot")(0, d.list());
@@ -94,7 +84,7 @@ TEST(VectorPrecision, DotKeepsTheDefaultWhileCompensatedSumsKeepTheirs)
 TEST(VectorPrecision, CompensationRecoversWhatAPlainSumLoses)
 {
     vecops_fixture f;
-    at_default_precision narrow(53);
+    default_precision narrow(53);
     // 1 and eight terms of 2^-54 at 53 bits: each term alone is below half
     // an ulp of 1, so a plain sum stays 1; the exact sum 1 + 2^-51 fits.
     std::vector<real> v(1, real(1, 53));

@@ -2,6 +2,7 @@
 
 #include "ormeca/parser/parser.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
+#include "support/default_precision.hpp"
 
 namespace ormeca {
 namespace {
@@ -199,16 +200,14 @@ TEST(SymbolTable, TheThreeConstants)
 
 TEST(SymbolTable, PiHasTheDefaultPrecisionOfTheCall)
 {
-    const mpfr_prec_t saved = real::get_default_prec();
     for (const mpfr_prec_t p : {53, 4096, 1024}) {
-        real::set_default_prec(p);
+        const ormeca::testing::default_precision at_p(p);
         table t;
         ASSERT_TRUE(t.register_pi());
         const real pi = t.variable_node("pi")->evaluate();
         EXPECT_EQ(pi.getPrecision(), p);
         EXPECT_EQ(pi, mpfr::const_pi(p));
     }
-    real::set_default_prec(saved);
 }
 
 TEST(SymbolTable, ReplacingAConstantChangesItInPlaceButNotEarlierCompiles)
