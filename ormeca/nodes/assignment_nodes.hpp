@@ -27,6 +27,11 @@ public:
         evaluate_for_effect();
         return numeric::exact_copy(var_node_->value_ref());
     }
+    void evaluate_into(T& result) override
+    {
+        evaluate_for_effect();
+        numeric::copy_exactly(result, var_node_->value_ref());
+    }
     void evaluate_for_effect() override
     {
         T& target = var_node_->value_ref();
@@ -61,6 +66,11 @@ public:
         evaluate_for_effect();
         return numeric::exact_copy(var_node_->value_ref());
     }
+    void evaluate_into(T& result) override
+    {
+        evaluate_for_effect();
+        numeric::copy_exactly(result, var_node_->value_ref());
+    }
     void evaluate_for_effect() override
     {
         // A literal is read in place (x += 1 in a loop); anything else is
@@ -69,8 +79,8 @@ public:
             Op::assign_in_place(var_node_->value_ref(), *constant_);
             return;
         }
-        const T value = this->branch_[1].first->evaluate();
-        Op::assign_in_place(var_node_->value_ref(), value);
+        this->branch_[1].first->evaluate_into(value_);
+        Op::assign_in_place(var_node_->value_ref(), value_);
     }
     bool is_valid() const override { return var_node_ && binary_node<T>::is_valid(); }
 
@@ -78,6 +88,10 @@ private:
     variable_node<T>* var_node_;
     // The value's storage when it is a literal, which the node owns.
     const T* constant_;
+    // Where a value that is not a literal is made; the branch writes it at
+    // the end of its evaluation and the assignment reads it at once, so a
+    // re-entry of the tree never finds it in use.
+    T value_;
 };
 
 // Exchanges two variables' values and precisions; yields the right one's new

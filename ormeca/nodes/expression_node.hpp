@@ -119,6 +119,12 @@ public:
     // where they can skip making the value.
     virtual bool evaluate_truth() { return !numeric::is_zero(evaluate()); }
     virtual void evaluate_for_effect() { evaluate(); }
+    // The value into result, which takes it with its precision as
+    // assigning evaluate() would; nodes override it where they can reuse
+    // result's storage. result is the caller's own storage, never a value
+    // the evaluation reads, and is written only once every child has been
+    // evaluated, so no re-entry of the tree can see it half made.
+    virtual void evaluate_into(T& result) { result = evaluate(); }
 };
 
 // Nodes that denote an assignable scalar.

@@ -11,10 +11,10 @@ template <bool CatchSignals, typename T>
 bool run_body(expression_node<T>* body, T& result)
 {
     if constexpr (!CatchSignals) {
-        result = body->evaluate();
+        body->evaluate_into(result);
     } else {
         try {
-            result = body->evaluate();
+            body->evaluate_into(result);
         } catch (const break_exception<T>& signal) {
             result = signal.value;
             return false;

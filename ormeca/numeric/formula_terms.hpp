@@ -16,6 +16,9 @@
 // to const real& for every other function a formula calls.
 namespace ormeca::details::numeric::formula {
 
+struct lent_operand;
+struct lent_intermediate;
+
 // An operand read in place; never written.
 struct operand {
     const real& value;
@@ -105,8 +108,14 @@ constexpr bool is_term =
     std::is_same_v<std::decay_t<X>, operand> || std::is_same_v<std::decay_t<X>, reusable>
     || std::is_same_v<std::decay_t<X>, intermediate>;
 
+// The terms of a formula evaluated in lent storage (formula_workspace.hpp)
+// have operators of their own.
+template <typename X>
+constexpr bool is_lent_term =
+    std::is_same_v<std::decay_t<X>, lent_operand> || std::is_same_v<std::decay_t<X>, lent_intermediate>;
+
 template <typename X, typename Y>
-using if_terms = std::enable_if_t<is_term<X> || is_term<Y>, intermediate>;
+using if_terms = std::enable_if_t<(is_term<X> || is_term<Y>) && !is_lent_term<X> && !is_lent_term<Y>, intermediate>;
 
 } // namespace detail
 

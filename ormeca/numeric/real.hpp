@@ -2,6 +2,8 @@
 
 #include <mpreal.h>
 
+#include "ormeca/numeric/mpfr_access.hpp"
+
 // The scalar value type and the rules every scalar operation follows: a
 // result of two operands takes the larger precision, a function of one value
 // keeps its argument's precision, truth values are 1 or 0 at the default
@@ -11,15 +13,15 @@ namespace ormeca::details::numeric {
 using real = mpfr::mpreal;
 
 inline mpfr_rnd_t rounding() { return mpfr_get_default_rounding_mode(); }
-inline mpfr_prec_t precision_of(const real& x) { return mpfr_get_prec(x.mpfr_srcptr()); }
+inline mpfr_prec_t precision_of(const real& x) { return mpfr_access::get_prec(x.mpfr_srcptr()); }
 inline mpfr_prec_t larger_precision(const real& x, const real& y)
 {
     const mpfr_prec_t px = precision_of(x), py = precision_of(y);
     return px < py ? py : px;
 }
 
-inline bool is_zero(const real& x) { return mpfr_zero_p(x.mpfr_srcptr()) != 0; }
-inline bool is_nan(const real& x) { return mpfr_nan_p(x.mpfr_srcptr()) != 0; }
+inline bool is_zero(const real& x) { return mpfr_access::zero_p(x.mpfr_srcptr()); }
+inline bool is_nan(const real& x) { return mpfr_access::nan_p(x.mpfr_srcptr()); }
 inline bool is_finite(const real& x) { return mpfr_number_p(x.mpfr_srcptr()) != 0; }
 // NaN and the infinities are not zero, so they count as true.
 inline bool is_true(const real& x) { return !is_zero(x); }
@@ -82,6 +84,14 @@ inline real exact_copy(const real& x)
     real r = result_at(precision_of(x));
     mpfr_set(r.mpfr_ptr(), x.mpfr_srcptr(), MPFR_RNDN);
     return r;
+}
+
+// The same into r's storage, which takes x's precision; r is not x.
+inline void copy_exactly(real& r, const real& x)
+{
+    if (precision_of(r) != precision_of(x))
+        mpfr_set_prec(r.mpfr_ptr(), precision_of(x));
+    mpfr_set(r.mpfr_ptr(), x.mpfr_srcptr(), MPFR_RNDN);
 }
 
 // One MPFR function of one value, at that value's precision.

@@ -2,6 +2,8 @@
 
 #include <mpfr.h>
 
+#include "ormeca/numeric/mpfr_access.hpp"
+
 // MPFR's mul, sqr, div and fmod under the same signatures and with the same
 // results, bit for bit: the value, the sign of a zero and the precision of
 // r. When an operand is an integer that fits a machine word they take
@@ -21,9 +23,10 @@ namespace ormeca::details::numeric {
 
 namespace word_detail {
 
-// The detection is through MPFR's API only. mpfr_get_d is exact for an
-// integer below 2^53 and several times cheaper than mpfr_get_si, which
-// rounds through a temporary in MPFR 4.2.
+// The detection is through MPFR's API only (its accessors in the macro
+// forms of mpfr_access.hpp). mpfr_get_d is exact for an integer below 2^53
+// and several times cheaper than mpfr_get_si, which rounds through a
+// temporary in MPFR 4.2.
 constexpr mpfr_exp_t word_exponent_limit = 53;
 constexpr mpfr_prec_t short_precision = 128;
 
@@ -31,9 +34,9 @@ constexpr mpfr_prec_t short_precision = 128;
 // integer test worth its call.
 inline bool may_be_word(mpfr_srcptr x)
 {
-    if (!mpfr_regular_p(x))
+    if (!mpfr_access::regular_p(x))
         return false;
-    const mpfr_exp_t e = mpfr_get_exp(x);
+    const mpfr_exp_t e = mpfr_access::get_exp(x);
     return e >= 1 && e <= word_exponent_limit;
 }
 
@@ -48,7 +51,7 @@ inline bool integer_word(mpfr_srcptr x, long& w)
 // x as a long when it is a non-zero integer of magnitude below 2^53.
 inline bool as_word(mpfr_srcptr x, long& w) { return may_be_word(x) && integer_word(x, w); }
 
-inline bool long_precision(mpfr_srcptr r) { return mpfr_get_prec(r) > short_precision; }
+inline bool long_precision(mpfr_srcptr r) { return mpfr_access::get_prec(r) > short_precision; }
 
 // x * x for a word x: a machine product when it fits, else MPFR's word
 // product. word becomes the product when r holds it exactly, else 0.

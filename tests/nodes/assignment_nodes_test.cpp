@@ -72,6 +72,41 @@ TEST(Assignment, CompoundRoundingMatchesTheOperatorAtTheLargerPrecision)
     EXPECT_EQ(x.value, add_op<real>::apply(third_64, third_1024));
 }
 
+TEST(Assignment, EvaluatingIntoAKeptValueGivesTheTargetsNewValue)
+{
+    // The kept value takes the target's value and precision, each time anew;
+    // a value that is not a literal is made apart from both.
+    int runs = 0;
+    struct form {
+        const char* name;
+        node* (*make)(variable&, int&);
+        double second;
+    };
+    const form forms[] = {
+        {":=",
+         [](variable& x, int& n) -> node* {
+             return create_node<assignment_node<real>>(op_assign, x.node, probe(real(2.25, 200), n));
+         },
+         2.25},
+        {"+= literal", [](variable& x, int&) { return compound<add_op<real>>(x, lit(real(2.25, 200))); }, 6.0},
+        {"+= branch", [](variable& x, int& n) { return compound<add_op<real>>(x, probe(real(2.25, 200), n)); }, 6.0},
+    };
+    for (const form& f : forms) {
+        variable x(real(1.5, 64));
+        owned_tree t(f.make(x, runs));
+        real kept(7, 2);
+        t.root->evaluate_into(kept);
+        EXPECT_TRUE(same_value(kept, x.value)) << f.name << ": " << describe(kept);
+        EXPECT_EQ(kept.getPrecision(), 200) << f.name;
+        t.root->evaluate_into(kept);
+        EXPECT_EQ(x.value, f.second) << f.name;
+        EXPECT_TRUE(same_value(kept, x.value) && kept.getPrecision() == x.value.getPrecision()) << f.name;
+        kept = 0;
+        EXPECT_EQ(x.value, f.second) << f.name << ": the kept value shares the target's storage";
+    }
+    EXPECT_EQ(runs, 4);
+}
+
 TEST(Swap, ExchangesValuesAndPrecisionsAndYieldsTheFormerLeft)
 {
     variable x(real(1, 80)), y(real(2, 300));

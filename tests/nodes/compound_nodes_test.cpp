@@ -51,11 +51,15 @@ std::string describe_row(const row& r) { return "(" + show(r[0]) + ", " + show(r
 // changed: the node reads them in place and keeps its constants.
 void expect_value_follows_variables(node* n, operand_set& ops, const std::string& formula, const std::string& context)
 {
+    // Also into a value kept from pass to pass, of another precision at first.
+    real into(7, 2);
     for (int pass = 0; pass < 2; ++pass) {
         const real expected = chain_oracle::evaluate(formula, ops.current());
         const real got = n->evaluate();
         EXPECT_TRUE(identical(got, expected)) << context << " pass " << pass << ": " << show(got) << " vs "
                                               << show(expected);
+        n->evaluate_into(into);
+        EXPECT_TRUE(identical(into, expected)) << context << " pass " << pass << " into a kept value: " << show(into);
         ops.change_variables();
     }
 }

@@ -87,12 +87,17 @@ TEST(FourOperandTemplateNodes, EveryTemplateOfEveryKindEvaluatesItsId)
             auto* compound = dynamic_cast<T0oT1oT2oT3_base_node<real>*>(n);
             ASSERT_NE(compound, nullptr) << context;
             EXPECT_EQ(compound->id_text(), t.id) << context;
-            // The node reads its variables in place and keeps its constants.
+            // The node reads its variables in place and keeps its constants,
+            // also when it evaluates into a value kept from pass to pass.
+            real into(7, 2);
             for (int pass = 0; pass < 2; ++pass) {
                 const real expected = chain_oracle::evaluate(t.id, ops.current());
                 const real got = n->evaluate();
                 EXPECT_TRUE(identical(got, expected)) << context << " pass " << pass << ": " << show(got) << " vs "
                                                       << show(expected);
+                n->evaluate_into(into);
+                EXPECT_TRUE(identical(into, expected)) << context << " pass " << pass << " into a kept value: "
+                                                       << show(into);
                 ops.change_variables();
             }
             release_node(n);

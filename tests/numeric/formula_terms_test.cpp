@@ -20,16 +20,6 @@ namespace {
 using namespace ormeca::oracle;
 using numeric::real;
 
-real from_text(const char* text, mpfr_prec_t prec)
-{
-    real r(0, prec);
-    if (std::string(text) == "nan")
-        mpfr_set_nan(r.mpfr_ptr());
-    else
-        mpfr_set_str(r.mpfr_ptr(), text, 0, MPFR_RNDN);
-    return r;
-}
-
 // Words of both signs with their exact cancellations, zeros, NaN, an
 // infinity, fractions and values beyond a word, at precisions below, at and
 // above the word routes' threshold.

@@ -71,6 +71,18 @@ inline mpfr::mpreal to_real(const oracle_value& v)
     return r;
 }
 
+// A number in MPFR's text syntax (base prefixes, "inf"), or "nan", rounded
+// to nearest at prec.
+inline mpfr::mpreal from_text(const std::string& text, mpfr_prec_t prec)
+{
+    mpfr::mpreal r(0, prec);
+    if (text == "nan")
+        mpfr_set_nan(r.mpfr_ptr());
+    else
+        mpfr_set_str(r.mpfr_ptr(), text.c_str(), 0, MPFR_RNDN);
+    return r;
+}
+
 inline mpfr::mpreal real_at(double value, mpfr_prec_t prec)
 {
     return mpfr::mpreal(value, prec);

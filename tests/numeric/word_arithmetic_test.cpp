@@ -51,16 +51,6 @@ constexpr mpfr_rnd_t rounding_modes[] = {MPFR_RNDN, MPFR_RNDZ, MPFR_RNDU, MPFR_R
 // 129 the first routed precision.
 constexpr mpfr_prec_t precisions[] = {2, 53, 63, 64, 65, 129, 1024, 4096};
 
-real from_text(const std::string& text, mpfr_prec_t prec)
-{
-    real r(0, prec);
-    if (text == "nan")
-        mpfr_set_nan(r.mpfr_ptr());
-    else
-        mpfr_set_str(r.mpfr_ptr(), text.c_str(), 0, MPFR_RNDN);
-    return r;
-}
-
 // Integers at the edges of the word ranges (2^31, 2^32, 2^53, 2^63, 2^64)
 // and of both signs, zeros, infinities, NaN, halves, and values one ulp
 // above and below integers.

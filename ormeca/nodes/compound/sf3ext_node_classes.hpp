@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "ormeca/nodes/arithmetic/special_function_nodes_classes.hpp"
@@ -20,6 +21,11 @@ public:
     T0oT1oT2_sf3ext(const T& p0, const T& p1, const T& p2) : t0(p0), t1(p1), t2(p2) {}
 
     T evaluate() override { return SF3Operation::apply(t0, t1, t2); }
+    void evaluate_into(T& result) override
+    {
+        numeric::formula::workspace ws(result, spare_);
+        SF3Operation::apply_into(ws, t0, t1, t2);
+    }
     node_kind node_type() const override { return kinds3<T0, T1, T2>::kind; }
     std::string id_text() const override { return SF3Operation::id(); }
     operand_value<T0> operand0() const override { return t0; }
@@ -30,6 +36,9 @@ private:
     T0 t0;
     T1 t1;
     T2 t2;
+    // Storage for a second intermediate, made when first needed. No
+    // re-entry state: the node evaluates no child between its steps.
+    std::optional<T> spare_;
 };
 
 template <typename Kinds, typename Op>

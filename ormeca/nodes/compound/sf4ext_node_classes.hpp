@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "ormeca/nodes/arithmetic/special_function_nodes_classes.hpp"
@@ -25,6 +26,11 @@ public:
     T0oT1oT2oT3_sf4ext(const T& p0, const T& p1, const T& p2, const T& p3) : t0(p0), t1(p1), t2(p2), t3(p3) {}
 
     T evaluate() override { return SF4Operation::apply(t0, t1, t2, t3); }
+    void evaluate_into(T& result) override
+    {
+        numeric::formula::workspace ws(result, spare_);
+        SF4Operation::apply_into(ws, t0, t1, t2, t3);
+    }
     node_kind node_type() const override { return kinds4<T0, T1, T2, T3>::kind; }
     std::string id_text() const override { return SF4Operation::id(); }
 
@@ -34,6 +40,11 @@ public:
     T1 t1;
     T2 t2;
     T3 t3;
+
+private:
+    // Storage for a second intermediate, made when first needed. No
+    // re-entry state: the node evaluates no child between its steps.
+    std::optional<T> spare_;
 };
 
 template <typename Kinds, typename Op>
