@@ -73,24 +73,28 @@ std::size_t token_joiner::run_pass(tokenizer& lexer)
     const std::size_t n = lexer.size(), w = stride_;
     if ((w != 2 && w != 3) || n < w)
         return 0;
-    std::vector<token> old = lexer.take_tokens();
-    std::vector<token> rebuilt;
-    rebuilt.reserve(n);
-    std::size_t joins = 0, i = 0;
+    // Compacted in place: a window is read before anything is written at or
+    // below its first index.
+    std::vector<token> tokens = lexer.take_tokens();
+    std::size_t joins = 0, i = 0, kept = 0;
     while (i + w <= n) {
         token out;
-        if (join_at(old, i, out)) {
-            rebuilt.push_back(std::move(out));
+        if (join_at(tokens, i, out)) {
+            tokens[kept++] = std::move(out);
             ++joins;
             i += w;
         } else {
-            rebuilt.push_back(std::move(old[i]));
+            if (kept != i)
+                tokens[kept] = std::move(tokens[i]);
+            ++kept;
             ++i;
         }
     }
-    for (; i < n; ++i)
-        rebuilt.push_back(std::move(old[i]));
-    lexer.replace_tokens(std::move(rebuilt));
+    for (; i < n; ++i, ++kept)
+        if (kept != i)
+            tokens[kept] = std::move(tokens[i]);
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
+    lexer.replace_tokens(std::move(tokens));
     return joins;
 }
 

@@ -117,6 +117,9 @@ void parser<real>::report_lexer_errors()
 void parser<real>::register_local_data(expression<T>& expr)
 {
     auto& local = expr.block()->local_data;
+    // Each element hands on at most its node and its storage; one block of
+    // the final size, so a long text never holds two copies of the list.
+    local.reserve(local.size() + 2 * scopes.elements().size());
     for (auto& e : scopes.elements()) {
         switch (e.kind) {
         case sek_constant:

@@ -26,16 +26,6 @@ bool comes_before(const scope_element<T>* a, const scope_element<T>* b)
 
 } // namespace
 
-// FNV-1a over the lower-cased bytes.
-template <typename T>
-std::size_t local_scope_manager<T>::name_hash::operator()(const std::string& name) const
-{
-    std::size_t h = 14695981039346656037ull;
-    for (const char c : name)
-        h = (h ^ lower_char(c)) * 1099511628211ull;
-    return h;
-}
-
 template <typename T>
 bool local_scope_manager<T>::add_scope_element(const element& e)
 {
@@ -47,7 +37,7 @@ bool local_scope_manager<T>::add_scope_element(const element& e)
             return false;
     sort_stale_lists();
     // Room first, so that once the copy is stored nothing can fail.
-    make_room_for_one(same_name);
+    same_name.reserve_one();
     std::vector<element*>* activated = nullptr;
     if (e.active) {
         activated = &activated_at_[e.depth];
@@ -55,7 +45,7 @@ bool local_scope_manager<T>::add_scope_element(const element& e)
     }
     elements_.push_back(e);
     element* added = &elements_.back();
-    same_name.insert(std::upper_bound(same_name.begin(), same_name.end(), added, comes_before<T>), added);
+    same_name.insert_sorted(added, comes_before<T>);
     if (activated)
         activated->push_back(added);
     return true;
@@ -77,9 +67,9 @@ void local_scope_manager<T>::file_taken_up()
 template <typename T>
 void local_scope_manager<T>::mark_stale(const element& e)
 {
-    const auto found = by_name_.find(e.name);
-    if (found != by_name_.end() && found->second.size() > 1)
-        stale_lists_.push_back(&found->second);
+    name_list* const found = by_name_.find(e.name);
+    if (found && found->size() > 1)
+        stale_lists_.push_back(found);
 }
 
 template <typename T>
@@ -93,11 +83,11 @@ void local_scope_manager<T>::sort_stale_lists()
 template <typename T>
 scope_element<T>& local_scope_manager<T>::find(const std::string& name, std::size_t index, bool active_only)
 {
-    const auto found = by_name_.find(name);
-    if (found == by_name_.end())
+    name_list* const found = by_name_.find(name);
+    if (!found)
         return null_element_;
     // A released element keeps its place here but no longer its name.
-    for (element* x : found->second) {
+    for (element* x : *found) {
         if (x->depth <= scope_depth_ && x->index == index && (x->active || !active_only) && iequal(x->name, name)) {
             if (!x->active)
                 taken_up_.push_back(x);
@@ -167,8 +157,11 @@ void local_scope_manager<T>::release_scope_element(element& e)
 template <typename T>
 void local_scope_manager<T>::clear_scope_elements()
 {
+    // Releasing an element that holds nothing would only reset it, and the
+    // list is emptied next.
     for (element& e : elements_)
-        release_scope_element(e);
+        if (e.data || e.var_node || e.vec_holder || e.str_node)
+            release_scope_element(e);
     elements_.clear();
     by_name_.clear();
     stale_lists_.clear();

@@ -5,12 +5,12 @@
 #include <limits>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "ormeca/lexer/text_compare.hpp"
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/vectors/vector_storage.hpp"
+#include "ormeca/parser/scope_name_index.hpp"
 
 namespace ormeca::details {
 
@@ -80,14 +80,7 @@ public:
     std::size_t& definition_counter() { return definition_counter_; }
 
 private:
-    using name_list = std::vector<element*>;
-    // Names meet regardless of case, without making a lower-case copy.
-    struct name_hash {
-        std::size_t operator()(const std::string& name) const;
-    };
-    struct name_equal {
-        bool operator()(const std::string& a, const std::string& b) const { return iequal(a, b); }
-    };
+    using name_list = details::name_list<element>;
 
     element& find(const std::string& name, std::size_t index, bool active_only);
     // Files the elements handed out inactive that have been made active
@@ -100,7 +93,7 @@ private:
 
     const std::size_t& scope_depth_;
     std::deque<element> elements_;
-    std::unordered_map<std::string, name_list, name_hash, name_equal> by_name_;
+    name_index<element> by_name_;
     std::vector<name_list*> stale_lists_;
     // The elements made active, by the depth they took then, so leaving a
     // block visits only what may have become active inside it.

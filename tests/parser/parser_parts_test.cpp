@@ -178,6 +178,29 @@ TEST(ScopeManager, LookupsTakeTheFirstByDefinitionNumberDepthIndexAndName)
     EXPECT_EQ(scopes.find_scope_element("x").depth, 2u);
 }
 
+TEST(ScopeManager, ManyNamesAreEachFoundWhileTheIndexGrows)
+{
+    // Names that differ in case only meet; each keeps its elements in
+    // lookup order however many other names come between.
+    std::size_t depth = 2;
+    details::local_scope_manager<real> scopes(depth);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(scopes.add_scope_element(local("v" + std::to_string(i), 1 + i % 2, true)));
+    for (int i = 0; i < 3000; i += 7)
+        ASSERT_TRUE(scopes.add_scope_element(local("V" + std::to_string(i), 0, false)));
+    for (int i = 0; i < 3000; ++i) {
+        const details::scope_element<real>& e = scopes.find_scope_element("V" + std::to_string(i));
+        if (i % 7 == 0)
+            EXPECT_EQ(e.name, "V" + std::to_string(i)) << i;
+        else
+            EXPECT_EQ(e.name, "v" + std::to_string(i)) << i;
+        EXPECT_EQ(scopes.find_active_scope_element("v" + std::to_string(i)).name, "v" + std::to_string(i)) << i;
+    }
+    EXPECT_EQ(scopes.find_scope_element("v3000").name, "???");
+    depth = 0;
+    EXPECT_EQ(scopes.find_active_scope_element("v1").name, "???");
+}
+
 TEST(ParserSettings, DisabledOperatorQueries)
 {
     parser_settings s;
