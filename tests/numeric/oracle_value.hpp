@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/default_precision.hpp"
+
 #include <cstring>
 #include <string>
 
@@ -114,19 +116,6 @@ inline ::testing::AssertionResult same_real(const mpfr::mpreal& actual, const or
     return same_real(actual, to_real(expected));
 }
 
-// Sets the default precision for one scope and puts back the one the tests run at.
-class default_precision {
-public:
-    explicit default_precision(mpfr_prec_t prec) : saved_(mpfr::mpreal::get_default_prec())
-    {
-        mpfr::mpreal::set_default_prec(prec);
-    }
-    ~default_precision() { mpfr::mpreal::set_default_prec(saved_); }
-    default_precision(const default_precision&) = delete;
-    default_precision& operator=(const default_precision&) = delete;
-
-private:
-    mpfr_prec_t saved_;
-};
+using ormeca::testing::default_precision;
 
 } // namespace ormeca::oracle
