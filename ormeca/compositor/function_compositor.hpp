@@ -104,6 +104,13 @@ public:
     // Forgets every function and clears the function table.
     void remove_all_functions();
 
+    // What an embedder gives bodies compiled from now on, as it gives its
+    // own parser: a loop check (null for none; it must outlive those bodies,
+    // and remove_all_functions detaches it) and the limits they compile
+    // under, such as the largest local vector.
+    void set_loop_check_hook(details::loop_check_hook* hook) { parser_.loop_check_hook = hook; }
+    parser_settings& body_settings() { return parser_.settings; }
+
     // The diagnostics of the last compilation, oldest first.
     std::size_t error_count() const { return error_list_.size(); }
     // Throws std::invalid_argument for an index not below error_count().

@@ -18,6 +18,27 @@ public:
     recursion_limit_exception() : std::runtime_error("recursion depth limit reached") {}
 };
 
+// An embedder's bound on the work of user functions (a sandbox's or a
+// fuzzer's budget of calls): while one is set for the thread, each call of a
+// user function asks it first, and a refusal ends the evaluation as the
+// recursion limit does, with recursion_limit_exception.
+class call_check_hook {
+public:
+    // True lets the call happen.
+    virtual bool permit_call() = 0;
+    virtual ~call_check_hook() = default;
+};
+
+namespace details {
+
+inline thread_local call_check_hook* call_check = nullptr;
+
+} // namespace details
+
+// Sets the calling thread's hook; null removes it. The hook must outlive
+// every evaluation that runs while it is set.
+inline void set_call_check_hook(call_check_hook* hook) { details::call_check = hook; }
+
 namespace details {
 
 // User-function calls that may be in progress at once, all functions of all
@@ -61,12 +82,13 @@ inline std::size_t stack_left()
 // One call of a user function in progress, for as long as the object
 // lives. Making it throws recursion_limit_exception when max_calls_in_progress
 // calls are already running or when less than stack_reserve bytes of stack
-// are left for the body.
+// are left for the body, or when the thread's call_check_hook refuses.
 class composed_call_scope {
 public:
     explicit composed_call_scope(std::size_t stack_reserve)
     {
-        if (calls_in_progress >= max_calls_in_progress || stack_left() < stack_reserve)
+        if (calls_in_progress >= max_calls_in_progress || stack_left() < stack_reserve ||
+            (call_check && !call_check->permit_call()))
             throw_recursion_limit();
         ++calls_in_progress;
     }

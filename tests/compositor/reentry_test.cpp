@@ -114,6 +114,58 @@ TEST(Reentry, TenThousandCallsMayBeInProgress)
     EXPECT_EQ(k.value("s(10)"), 55);
 }
 
+// An embedder's call budget ends the evaluation like the depth limit, at
+// any depth, and the frames it passes are whole again: a later call, with
+// the hook gone, sees only its own values.
+TEST(Reentry, ARefusingCallCheckEndsTheEvaluationAndRestoresEveryFrame)
+{
+    struct budget final : call_check_hook {
+        bool permit_call() override
+        {
+            if (left == 0)
+                return false;
+            --left;
+            return true;
+        }
+        std::size_t left = 0;
+    };
+    composing k;
+    ASSERT_TRUE(k.define("g", {"n"}, "{ var v[2] := {n, n}; var r := 0; if (n > 0) { r := sum((v * 10) + g(n - 1)) }; r }"));
+    budget calls;
+    set_call_check_hook(&calls);
+    for (const std::size_t allowed : {0u, 1u, 2u, 3u}) {
+        calls.left = allowed;
+        EXPECT_THROW(k.value("g(3)"), recursion_limit_exception) << allowed;
+        EXPECT_EQ(k.composed("g", 1)->active_calls(), 0u);
+        EXPECT_EQ(details::calls_in_progress, 0u);
+    }
+    calls.left = 4;
+    EXPECT_EQ(k.value("g(3)"), 220);
+    set_call_check_hook(nullptr);
+    EXPECT_EQ(k.value("g(3)"), 220);
+}
+
+// The loop check and the limits an embedder gives the compositor reach the
+// bodies it compiles afterwards.
+TEST(Reentry, BodiesCompileWithTheEmbeddersLoopCheckAndLimits)
+{
+    struct cap final : details::loop_check_hook {
+        cap()
+        {
+            loop_set = details::lk_while;
+            max_loop_iterations = 5;
+        }
+    };
+    composing k;
+    cap loops;
+    k.c.set_loop_check_hook(&loops);
+    k.c.body_settings().max_local_vector_size = 3;
+    ASSERT_TRUE(k.define("w", {"n"}, "{ var i := 0; while (i < n) { i += 1 }; i }"));
+    EXPECT_EQ(k.value("w(100)"), 5);
+    EXPECT_FALSE(k.define("big", {"n"}, "{ var v[4] := [n]; v[0] }"));
+    EXPECT_TRUE(k.define("small", {"n"}, "{ var v[3] := [n]; v[0] }"));
+}
+
 // What one call of a small recursive body takes of the stack: the front end
 // sizes its stack for max_calls_in_progress of them.
 TEST(Reentry, ACallOfASmallBodyFitsItsStackBudget)

@@ -1,51 +1,71 @@
-// libFuzzer target: one calculator line, or a short script of several lines,
-// compiled and evaluated as ormeca-calc does with `$enable_usr` on, with its
-// vector algorithms and polynomials but without file or console output.
-// Leading lines may hold the directives that change how a line compiles:
-// `$set_mpfr_prec N` (up to 2048 bits here, to keep runs short),
-// `$disable_usr`, `$disable_local_vardef` and `$disable|$enable
-// arithmetic|assignment|inequality OP`; each input starts from the defaults.
-// Local vectors hold at most 100,000 elements here.
-// A sanitizer report, a stack overflow or an escaping exception is a finding;
-// running out of memory is not, since the calculator reports it and goes on.
-// With ORMECA_FUZZ_SHOW set, a replay prints each result or first diagnostic
-// to standard error.
+// libFuzzer target: one input runs as ormeca-calc runs a script file, through
+// the front end's own code: its function definitions (`function f(a, b) {
+// ... }`) go through the definition scanner to the compositor, then the
+// expression after them (a line, or several) compiles and evaluates, with
+// `$enable_usr` on. Every package is there: print and println, putch and
+// putint write to /dev/null, and the file functions reach only a fresh
+// directory of the process's own.
+// Leading `$` lines are the calculator's directives that need no further
+// input and reach no file: the switches, `$set_mpfr_prec` (up to 2048 bits
+// here, to keep runs short), `$batch_run` (up to 3 runs), the operator
+// switches, `$list_vars` and `$clear_functions`. Each input starts from the
+// calculator's defaults, with no user functions.
+// Bounds that keep every input short: 2,000 loop-body runs per input, in
+// the expression and in bodies alike; 30,000 user-function calls per input
+// (more than the recursion limit, so that the limit and the stack check are
+// reached), past which a call ends the evaluation as the limit does; local
+// vectors of at most 100,000 elements, 1,000 in bodies.
+// A sanitizer report, a stack overflow, an escaping exception or a function
+// still marked as running afterwards is a finding; running out of memory is
+// not, since the calculator reports it and goes on.
+// With ORMECA_FUZZ_SHOW set, a replay leaves standard output alone, so it
+// shows what the calculator prints.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <mpfr.h>
 
+#include "front_end/directives.hpp"
+#include "front_end/expression_runner.hpp"
+#include "front_end/repl_context.hpp"
+#include "front_end/script_files.hpp"
+#include "ormeca/compositor/composed_functions.hpp"
+#include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/evaluation_stack.hpp"
 #include "ormeca/nodes/loop_control.hpp"
-#include "ormeca/numeric/constants.hpp"
 #include "ormeca/numeric/value_pool.hpp"
-#include "ormeca/parser/parser.hpp"
-#include "ormeca/rtl/polynomials.hpp"
-#include "ormeca/rtl/vecops.hpp"
 
 namespace {
 
-using ormeca::ifunction;
-using real = ormeca::details::numeric::real;
+using ormeca::calc::real;
+using ormeca::calc::repl_context;
 
-// Every body run of every checked loop takes one step from a budget shared by
-// the whole input, so nested loops end as soon as single ones do. Small, so
-// that a long body at the largest precision still ends within seconds.
-class loop_budget final : public ormeca::details::loop_check_hook {
+constexpr mpfr_prec_t max_precision = 2048;
+constexpr std::int64_t max_batch_runs = 3;
+// Vectors up to the calculator's storage cap take seconds to fill; smaller
+// ones reach the same code. A body's run once per call, so less there.
+constexpr std::size_t max_vector_elements = 100000;
+constexpr std::size_t max_body_vector_elements = 1000;
+// The file package's reach: so many successful opens per input, files of at
+// most this size (a longer write fails as on a full disk).
+constexpr int max_opens = 8;
+constexpr rlim_t max_file_bytes = rlim_t(16) << 20;
+
+// So many steps per input, taken one at a time.
+class step_budget {
 public:
-    static constexpr std::size_t body_runs = 2000;
-
-    loop_budget()
-    {
-        loop_set = ormeca::details::lk_for | ormeca::details::lk_while | ormeca::details::lk_repeat_until;
-        max_loop_iterations = body_runs;
-    }
-    void refill() { left_ = body_runs; }
-    bool check() override
+    explicit step_budget(std::size_t steps) : steps_(steps), left_(steps) {}
+    void refill() { left_ = steps_; }
+    bool take()
     {
         if (left_ == 0)
             return false;
@@ -54,185 +74,238 @@ public:
     }
 
 private:
-    std::size_t left_ = body_runs;
+    std::size_t steps_;
+    std::size_t left_;
 };
 
-// putch (Int char) and putint (Int int) without their output, which would
-// only flood the fuzzer's log; putint's digits are the front end's and are
-// not fuzzed here.
-template <typename Int>
-class silent_write final : public ifunction<real> {
+// Every body run of every checked loop takes one step from a budget shared by
+// the whole input, so nested loops end as soon as single ones do. Small, so
+// that a long body at the largest precision still ends within seconds.
+class loop_budget final : public ormeca::details::loop_check_hook, public step_budget {
 public:
-    silent_write() : ifunction<real>(1) {}
-    real operator()(const real& x) override
+    static constexpr std::size_t body_runs = 2000;
+
+    loop_budget() : step_budget(body_runs)
     {
-        sink = static_cast<Int>(mpfr_get_si(x.mpfr_srcptr(), MPFR_RNDZ));
-        return real(0);
+        loop_set = ormeca::details::lk_for | ormeca::details::lk_while | ormeca::details::lk_repeat_until;
+        max_loop_iterations = body_runs;
     }
-    volatile Int sink = 0;
+    bool check() override { return take(); }
 };
 
-// Deterministic, so that a finding replays.
-class fixed_rnd_01 final : public ifunction<real> {
+// So many user-function calls per input, nested or one after another:
+// exponential recursion ends as deep recursion does.
+class call_budget final : public ormeca::call_check_hook, public step_budget {
 public:
-    fixed_rnd_01() : ifunction<real>(0) {}
-    real operator()() override
+    call_budget() : step_budget(30000) {}
+    bool permit_call() override { return take(); }
+};
+
+// The file package's open, held to one directory: a name is taken as a file
+// in it, and a name holding '/' (or "." or "..") opens nothing, so no path
+// reaches outside. The other file functions take handles only.
+class confined_open final : public ormeca::igeneric_function<real> {
+public:
+    confined_open(ormeca::igeneric_function<real>& open, std::string directory)
+        : ormeca::igeneric_function<real>("S|SS"), open_(open), directory_(std::move(directory))
     {
-        state_ = state_ * 1103515245u + 12345u;
-        return real(static_cast<double>(state_ >> 1) / 2147483648.0);
+        this->zero_parameter_call_allowed = false;
+        this->side_effects = true;
     }
-    void reseed() { state_ = 1; }
+
+    real operator()(const std::size_t& prototype, ormeca::parameter_list& parameters) override
+    {
+        if (opens_left_ == 0 || parameters.empty() || parameters[0].kind != ormeca::pk_string)
+            return real(0);
+        const std::string name(static_cast<const char*>(parameters[0].data), parameters[0].size);
+        if (name.find('/') != std::string::npos || name == "." || name == "..")
+            return real(0);
+        std::string path = directory_ + "/" + name;
+        ormeca::parameter_list confined = parameters;
+        confined[0].data = &path[0];
+        confined[0].size = path.size();
+        const real handle = open_(prototype, confined);
+        if (handle != 0) {
+            --opens_left_;
+            handles_.push_back(handle);
+        }
+        return handle;
+    }
+
+    // Closes what the last input left open and empties the directory.
+    void reset(ormeca::rtl::io::file::handle_table& table)
+    {
+        for (const real& h : handles_)
+            table.close(h);
+        handles_.clear();
+        if (opens_left_ == max_opens)
+            return;
+        opens_left_ = max_opens;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(directory_, error))
+            std::filesystem::remove_all(entry.path(), error);
+    }
+
+    const std::string& directory() const { return directory_; }
 
 private:
-    std::uint32_t state_ = 1;
+    ormeca::igeneric_function<real>& open_;
+    std::string directory_;
+    std::vector<real> handles_;
+    int opens_left_ = max_opens;
 };
 
-// Vectors up to the calculator's storage cap take seconds to fill; smaller
-// ones reach the same code.
-constexpr std::size_t max_vector_elements = 100000;
+std::string make_file_directory()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "ormeca-fuzz-XXXXXX").string();
+    if (!mkdtemp(&pattern[0])) {
+        std::perror("mkdtemp");
+        std::abort();
+    }
+    return pattern;
+}
 
-// One for the whole run, as in the calculator: the parser and the tables
-// outlive every line, and table B (the user functions') stays empty.
+// The directives a fuzz input may start with: none reads standard input or a
+// file.
+bool allowed_directive(const std::string& line)
+{
+    static const char* const refused[] = {"$load", "$begin", "$function"};
+    for (const char* prefix : refused)
+        if (line.rfind(prefix, 0) == 0)
+            return false;
+    return true;
+}
+
 struct calculator {
-    calculator()
+    calculator() : files(context.file_package.open_function, make_file_directory())
     {
-        variables.clear_symbol_table();
-        functions.clear_symbol_table();
-        variables.register_function("putch", &putch);
-        variables.register_function("putint", &putint);
-        variables.register_function("rnd_01", &rnd_01);
-        // The calculator's packages that only compute; file and console
-        // output would reach the disk and the log.
-        vecops.register_functions(variables);
-        polynomials.register_functions(variables);
-        parser.loop_check_hook = &loops;
-        parser.symbol_resolver = &parser.default_resolver();
+        // Only this directory is reachable: the table's "open" becomes the
+        // confined one.
+        auto& generics = context.variable_symbol_table.data()->generic_functions;
+        auto found = generics.map.find("open");
+        if (found == generics.map.end()) {
+            std::fprintf(stderr, "no open function to confine\n");
+            std::abort();
+        }
+        found->second.second = &files;
+        ormeca::set_call_check_hook(&calls);
     }
 
-    // Takes the leading directive lines off text.
+    // The calculator's state at start-up, as far as an input can change it.
+    void reset()
+    {
+        context.clear_functions();
+        context.compositor.remove_all_functions();
+        context.compositor.set_loop_check_hook(&loops);
+        context.compositor.body_settings().max_local_vector_size = max_body_vector_elements;
+        context.enable_cache = false;
+        context.enable_symbol_dump = false;
+        context.enable_assignment_dump = false;
+        context.enable_timer = false;
+        context.enable_compile_timer = false;
+        context.enable_usr = true;
+        context.disable_local_vardef = false;
+        context.batch_run_count = 0;
+        context.parser.settings = ormeca::parser_settings();
+        context.parser.settings.max_local_vector_size = max_vector_elements;
+        context.parser.loop_check_hook = &loops;
+        mpfr_set_default_prec(1024);
+        ormeca::calc::reset_variables(context);
+        files.reset(context.file_package.handles);
+        loops.refill();
+        calls.refill();
+        // rnd_01 draws from the C library's generator: the same each input.
+        std::srand(1);
+    }
+
+    // Takes the leading directive lines off text and applies them.
     void apply_directives(std::string& text)
     {
-        mpfr_set_default_prec(1024);
-        parser.unknown_symbol_resolution = true;
-        parser.settings = ormeca::parser_settings();
-        parser.settings.max_local_vector_size = max_vector_elements;
         while (!text.empty() && text[0] == '$') {
             const std::size_t end = text.find('\n');
             const std::string line = text.substr(0, end);
             text = end == std::string::npos ? std::string() : text.substr(end + 1);
-            apply_directive(line);
+            if (allowed_directive(line))
+                ormeca::calc::process_directive(context, line);
         }
+        if (mpfr_get_default_prec() > max_precision)
+            mpfr_set_default_prec(max_precision);
+        if (context.batch_run_count > max_batch_runs)
+            context.batch_run_count = max_batch_runs;
     }
 
-    void apply_directive(const std::string& line)
+    // Every call has ended, whatever ended the evaluation.
+    void check_idle() const
     {
-        ormeca::parser_settings& settings = parser.settings;
-        const struct {
-            const char* prefix;
-            ormeca::parser_settings::name_set* set;
-            bool disable;
-        } switches[] = {
-            {"$disable arithmetic ", &settings.disabled_arithmetic_operators, true},
-            {"$disable assignment ", &settings.disabled_assignment_operators, true},
-            {"$disable inequality ", &settings.disabled_inequality_operators, true},
-            {"$enable arithmetic ", &settings.disabled_arithmetic_operators, false},
-            {"$enable assignment ", &settings.disabled_assignment_operators, false},
-            {"$enable inequality ", &settings.disabled_inequality_operators, false},
-        };
-        for (const auto& s : switches) {
-            if (line.rfind(s.prefix, 0) == 0) {
-                const std::string text = line.substr(std::char_traits<char>::length(s.prefix));
-                if (s.disable)
-                    s.set->insert(text);
-                else
-                    s.set->erase(text);
-                return;
+        bool idle = ormeca::details::calls_in_progress == 0;
+        for (const auto& record : context.function_definitions) {
+            const auto* f = context.compositor.composed_function(record.name, record.parameters.size());
+            if (f && f->active_calls() != 0) {
+                std::fprintf(stderr, "function %s still has %zu calls running\n", record.name.c_str(),
+                             f->active_calls());
+                idle = false;
             }
         }
-        if (line == "$disable_usr")
-            parser.unknown_symbol_resolution = false;
-        else if (line == "$disable_local_vardef")
-            settings.disable_variable_definitions = true;
-        else if (line.rfind("$set_mpfr_prec ", 0) == 0) {
-            // As the calculator reads it: blanks, then decimal digits only.
-            const std::size_t first = line.find_first_not_of(' ', 15);
-            if (first == std::string::npos || line.size() - first > 4 ||
-                line.find_first_not_of("0123456789", first) != std::string::npos)
-                return;
-            const long bits = std::strtol(line.c_str() + first, nullptr, 10);
-            if (bits >= MPFR_PREC_MIN && bits <= 2048)
-                mpfr_set_default_prec(bits);
+        if (!idle) {
+            std::fprintf(stderr, "calls in progress after the input: %zu\n", ormeca::details::calls_in_progress);
+            std::abort();
         }
-    }
-
-    // The calculator's reset before a line when variables are not cached.
-    void reset()
-    {
-        variables.clear_variables();
-        if (variables.register_pi() && variables.register_epsilon())
-            variables.register_infinity();
-        variables.define_constant("e", ormeca::details::numeric::e_at(mpfr_get_default_prec()));
-        loops.refill();
-        rnd_01.reseed();
     }
 
     void run(std::string text)
     {
-        apply_directives(text);
-        // As the calculator trims a line and skips an empty one.
-        const char* blanks = " \n\r\t\b\v\f";
-        const std::size_t first = text.find_first_not_of(blanks);
-        if (first == std::string::npos)
-            return;
-        text = text.substr(first, text.find_last_not_of(blanks) + 1 - first);
         reset();
-        ormeca::expression<real> expr;
-        expr.register_symbol_table(variables);
-        expr.register_symbol_table(functions);
-        if (!parser.compile(text, expr)) {
-            // The error table reads every entry and its position.
-            for (std::size_t i = 0; i < parser.error_count(); ++i) {
-                ormeca::parse_error_entry entry = parser.get_error(i);
-                entry.locate_error_line(text);
-                if (show && i == 0)
-                    std::fprintf(stderr, "error: %s\n", entry.diagnostic.c_str());
-            }
-            return;
-        }
-        const real value = expr.value();
-        // The result line's formatting, as the calculator prints it.
-        const int digits = static_cast<int>(mpfr_get_prec(value.mpfr_srcptr()) * 0.3010299956639812) + 2;
-        char* s = nullptr;
-        if (mpfr_asprintf(&s, "%.*RNg", digits, value.mpfr_srcptr()) >= 0 && s) {
-            if (show)
-                std::fprintf(stderr, "result: %s\n", s);
-            mpfr_free_str(s);
-        }
+        apply_directives(text);
+        // What run_file does with a script's text once it is read.
+        ormeca::calc::load_function_definitions(context, std::move(text), false);
+        check_idle();
+        // What the input made goes now, so that no input seems to leak.
+        context.clear_functions();
+        context.compositor.remove_all_functions();
+        context.variable_symbol_table.clear_variables();
+        files.reset(context.file_package.handles);
+        std::fflush(stdout);
     }
 
-    bool show = std::getenv("ORMECA_FUZZ_SHOW") != nullptr;
-    ormeca::symbol_table<real> variables;
-    ormeca::symbol_table<real> functions;
-    ormeca::parser<real> parser;
+    repl_context context;
     loop_budget loops;
-    silent_write<char> putch;
-    silent_write<int> putint;
-    fixed_rnd_01 rnd_01;
-    ormeca::rtl::vecops::vecops_bundle<real> vecops;
-    ormeca::polynomial_set<real> polynomials;
+    call_budget calls;
+    confined_open files;
 };
 
 calculator* the_calculator = nullptr;
+
+void remove_file_directory()
+{
+    if (the_calculator) {
+        std::error_code error;
+        std::filesystem::remove_all(the_calculator->files.directory(), error);
+    }
+}
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The stack the calculator makes room for, for the deepest tree it accepts.
-    ormeca::details::reserve_evaluation_stack(ormeca::parser_settings().max_node_depth);
+    // As the calculator's main: the stack for the deepest tree it accepts
+    // and for as many user-function calls in progress as may be.
+    ormeca::details::reserve_evaluation_stack(ormeca::parser_settings().max_node_depth,
+                                              ormeca::details::recursion_stack_bytes);
     mpfr_set_default_prec(1024);
     ormeca::details::numeric::use_value_pool();
+    if (!std::getenv("ORMECA_FUZZ_SHOW") && !std::freopen("/dev/null", "w", stdout)) {
+        std::perror("/dev/null");
+        std::abort();
+    }
+    // A write past the cap fails as on a full disk instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit size{};
+    if (getrlimit(RLIMIT_FSIZE, &size) == 0 && (size.rlim_max == RLIM_INFINITY || size.rlim_max > max_file_bytes)) {
+        size.rlim_cur = max_file_bytes;
+        setrlimit(RLIMIT_FSIZE, &size);
+    }
     the_calculator = new calculator();
+    std::atexit(remove_file_directory);
     return 0;
 }
 
@@ -243,6 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         the_calculator->run(text);
     } catch (const std::bad_alloc&) {
         // "ERROR - Out of memory" in the calculator, which then goes on.
+        the_calculator->check_idle();
     }
     return 0;
 }
