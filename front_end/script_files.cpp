@@ -207,6 +207,25 @@ int definition_scanner::extract_function_definition(function_definition& record)
     }
 }
 
+std::size_t register_definitions(repl_context& context, const std::string& text)
+{
+    // The scanner's tokens are dropped before the expression compiles.
+    definition_scanner scanner(text);
+    while (scanner.rest_offset() < text.size()) {
+        function_definition record;
+        const int code = scanner.extract_function_definition(record);
+        if (code == not_a_definition)
+            return scanner.rest_offset();
+        if (code != definition_taken) {
+            std::printf("Error - Critical parsing error - partial parse occured\n");
+            return std::string::npos;
+        }
+        if (!register_definition(context, std::move(record)))
+            return std::string::npos;
+    }
+    return std::string::npos;
+}
+
 void load_function_definitions(repl_context& context, std::string text, bool from_directive)
 {
     try {
@@ -216,26 +235,7 @@ void load_function_definitions(repl_context& context, std::string text, bool fro
             if (!text.empty() && text[0] == '$')
                 text.erase(0, 1);
         }
-
-        std::size_t expression_from = std::string::npos;
-        {
-            // Its tokens are dropped before the expression compiles.
-            definition_scanner scanner(text);
-            while (scanner.rest_offset() < text.size()) {
-                function_definition record;
-                const int code = scanner.extract_function_definition(record);
-                if (code == not_a_definition) {
-                    expression_from = scanner.rest_offset();
-                    break;
-                }
-                if (code != definition_taken) {
-                    std::printf("Error - Critical parsing error - partial parse occured\n");
-                    return;
-                }
-                if (!register_definition(context, std::move(record)))
-                    return;
-            }
-        }
+        const std::size_t expression_from = register_definitions(context, text);
         if (expression_from == std::string::npos)
             return;
         text.erase(0, expression_from);

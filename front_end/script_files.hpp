@@ -25,6 +25,11 @@ constexpr std::size_t max_script_size = std::size_t(64) << 20;
 // False when the file cannot be opened or is larger than max_script_size.
 bool run_file(repl_context& context, const std::string& file_name);
 
+// Registers the definitions at the front of a script text, echoing each.
+// Returns where the expression after them starts; npos when none follows or
+// a definition failed (after its message).
+std::size_t register_definitions(repl_context& context, const std::string& text);
+
 // from_directive: the text is a "$function" line; more lines come from stdin.
 void load_function_definitions(repl_context& context, std::string text, bool from_directive);
 

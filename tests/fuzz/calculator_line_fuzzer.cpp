@@ -10,6 +10,8 @@
 // here, to keep runs short), `$batch_run` (up to 3 runs), the operator
 // switches, `$list_vars` and `$clear_functions`. Each input starts from the
 // calculator's defaults, with no user functions.
+// An expression that called user functions runs a second time against the
+// same bodies.
 // Bounds that keep every input short: 2,000 loop-body runs per input, in
 // the expression and in bodies alike; 30,000 user-function calls per input
 // (more than the recursion limit, so that the limit and the stack check are
@@ -65,6 +67,7 @@ class step_budget {
 public:
     explicit step_budget(std::size_t steps) : steps_(steps), left_(steps) {}
     void refill() { left_ = steps_; }
+    bool used() const { return left_ != steps_; }
     bool take()
     {
         if (left_ == 0)
@@ -257,8 +260,22 @@ struct calculator {
         reset();
         apply_directives(text);
         // What run_file does with a script's text once it is read.
-        ormeca::calc::load_function_definitions(context, std::move(text), false);
-        check_idle();
+        const std::size_t from = ormeca::calc::register_definitions(context, text);
+        if (from != std::string::npos) {
+            std::string expression = text.substr(from);
+            ormeca::calc::run_expression(context, expression);
+            check_idle();
+            // Whatever ended an evaluation that called user functions (the
+            // recursion limit, for one), the same bodies must give a second
+            // one whole frames.
+            if (calls.used()) {
+                expression = text.substr(from);
+                loops.refill();
+                calls.refill();
+                ormeca::calc::run_expression(context, expression);
+                check_idle();
+            }
+        }
         // What the input made goes now, so that no input seems to leak.
         context.clear_functions();
         context.compositor.remove_all_functions();

@@ -2,7 +2,8 @@
 """Writes the fuzzer's seed corpus: every distinct line that the end-to-end
 sessions type (the .in files) or that their data scripts hold, each
 `$begin` ... `$end` block of a session as one multi-line input, and each
-script file whole (the data scripts and the files sessions make). A line
+script file whole (the data scripts and the files sessions make), and
+random scripts of definitions (random_sessions.py) from a fixed seed. A line
 that follows directives the fuzz target applies is also a seed with those
 directives before it, and one that follows `$function` definitions also
 with those definitions before it, as a script file holds them. One file
@@ -12,13 +13,18 @@ import glob
 import hashlib
 import json
 import os
+import random
 import shutil
+
+from random_sessions import generator
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
 FRONT_END = os.path.join(ROOT, "..", "front_end")
 SESSIONS = ("sessions/*.in", "unsanitized/*.in")
 SCRIPTS = ("data/*",)
 MADE_FILES = ("sessions/*.files", "unsanitized/*.files")
+# Scripts of definitions calling each other, from a fixed seed.
+RANDOM_SCRIPTS = 100
 
 
 def split_lines(content):
@@ -117,6 +123,9 @@ def all_seeds(max_len):
         for script in made_scripts(content):
             yield script
             yield from seeds_of(script, max_len)
+    rng = random.Random(1)
+    for _ in range(RANDOM_SCRIPTS):
+        yield generator(rng).script().encode()
 
 
 def make_corpus(directory, max_len):

@@ -8,8 +8,13 @@ scratch directory. A session fails when the calculator ends by a signal or
 with a status other than 0, prints anything on standard error (a sanitizer
 report), or runs past the time limit. A failing session is kept in
 WORK/failed-N/: its input as session.in beside the files it ran among.
+Some sessions are plain heavy work (functions calling each other many times
+per call), which the sanitizer build may not finish in time: with
+--fast-calc, a session that timed out runs again there, and one that ends
+within the limit is only noted as slow (kept in WORK/slow-N/).
 
-    random_sessions.py --calc build-sanitize/front_end/ormeca-calc --count 300
+    random_sessions.py --calc build-sanitize/front_end/ormeca-calc \
+        --fast-calc build/front_end/ormeca-calc --count 300
 """
 import argparse
 import os
@@ -27,6 +32,8 @@ class generator:
     def __init__(self, rng):
         self.r = rng
         self.defined = {}  # name -> parameter count, as the generator believes
+        self.writing = None  # the name whose definition is being written
+        self.current = None  # the same with its parameter count, when its body may call it
 
     def pick(self, seq):
         return self.r.choice(seq)
@@ -36,16 +43,28 @@ class generator:
                           "9999", "1e308", "2^70", "7"])
 
     def call(self, params, depth):
-        if not self.defined or self.r.random() < 0.2:
+        # The name being defined is called only as its own function.
+        others = sorted(n for n in self.defined if n != self.writing)
+        own = self.current and params and (not others or self.r.random() < 0.2)
+        if own:
+            name, count = self.current
+        elif not others or self.r.random() < 0.03:
+            # Mostly calls that compile; now and then an unknown name.
             name = self.pick(NAMES)
             count = self.r.randint(0, 3)
         else:
-            name = self.pick(sorted(self.defined))
+            name = self.pick(others)
             count = self.defined[name]
-            if self.r.random() < 0.1:
-                count += self.pick([-1, 1])
-        count = max(count, 0)
+            if self.r.random() < 0.03:
+                count = max(count + self.pick([-1, 1]), 0)
         args = [self.expr(params, depth + 1) for _ in range(count)]
+        if own and args:
+            # A call of the body's own function, guarded and a few levels
+            # deep at most: a body may call itself more than once a run
+            # without its calls growing exponentially with the depth. Not a
+            # number takes the constant too.
+            args[0] = "min(%s, 2) - 1" % params[0]
+            return "(%s >= 1 ? %s(%s) : %s)" % (params[0], name, ", ".join(args), self.number())
         if count == 0 and self.r.random() < 0.5:
             return name
         return "%s(%s)" % (name, ", ".join(args))
@@ -66,7 +85,7 @@ class generator:
             return "(%s ? %s : %s)" % (self.expr(params, depth + 1), self.expr(params, depth + 1),
                                        self.expr(params, depth + 1))
         if r < 0.85:
-            return "sum({%s, %s})" % (self.expr(params, depth + 1), self.expr(params, depth + 1))
+            return "sum(%s, %s)" % (self.expr(params, depth + 1), self.expr(params, depth + 1))
         if r < 0.9:
             return "('%s' + '%s')[]" % (self.pick(["", "ab", "xyz"]), self.pick(["", "q", "\\0x00"]))
         return "poly02(%s, 1, 2, 3)" % self.expr(params, depth + 1)
@@ -114,11 +133,15 @@ class generator:
         params = self.r.sample(PARAMS, min(count, len(PARAMS)))
         if self.r.random() < 0.05 and params:
             params[-1] = params[0]  # a duplicate parameter is refused
+        self.writing = name
         if self.r.random() < 0.35 and params:
+            # Its one call of itself runs deep, so no others beside it.
             body = self.recursive_body(name, params)
         else:
+            self.current = (name, count)
             stmts = [self.statement(params) for _ in range(self.r.randint(1, 3))]
             body = "{ %s }" % "; ".join(stmts)
+        self.current = self.writing = None
         if self.r.random() < 0.05:
             body = body[: self.r.randint(1, len(body))]  # cut short: a syntax error
         if count <= 6:
@@ -173,12 +196,23 @@ class generator:
         return "\n".join(lines) + "\n"
 
 
-def run_one(calc, text, scripts, scratch, seconds):
-    shutil.rmtree(scratch, ignore_errors=True)
-    os.makedirs(scratch)
+def write_files(scripts, directory):
+    shutil.rmtree(directory, ignore_errors=True)
+    os.makedirs(directory)
     for name, content in scripts.items():
-        with open(os.path.join(scratch, name), "w") as f:
+        with open(os.path.join(directory, name), "w") as f:
             f.write(content)
+
+
+def keep(text, scratch, kept):
+    shutil.rmtree(kept, ignore_errors=True)
+    shutil.copytree(scratch, kept)
+    with open(os.path.join(kept, "session.in"), "w") as f:
+        f.write(text)
+
+
+def run_one(calc, text, scripts, scratch, seconds):
+    write_files(scripts, scratch)
     env = dict(os.environ)
     env.setdefault("ASAN_OPTIONS", "detect_leaks=1")
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
@@ -201,8 +235,10 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--seconds", type=int, default=120)
     ap.add_argument("--work", default=None)
+    ap.add_argument("--fast-calc", default=None)
     a = ap.parse_args()
     calc = os.path.abspath(a.calc)
+    fast = a.fast_calc and os.path.abspath(a.fast_calc)
     work = a.work or tempfile.mkdtemp(prefix="ormeca-sessions-")
     os.makedirs(work, exist_ok=True)
     scratch = os.path.join(work, "scratch")
@@ -212,13 +248,14 @@ def main():
         scripts = {}
         text = generator(rng).session(scripts)
         why = run_one(calc, text, scripts, scratch, a.seconds)
-        if why:
+        if why == "timeout" and fast and run_one(fast, text, scripts, scratch, a.seconds) is None:
+            kept = os.path.join(work, "slow-%d" % i)
+            keep(text, scratch, kept)
+            print("session %d slow (%s): the fast build ends it in time" % (i, kept))
+        elif why:
             failed += 1
             kept = os.path.join(work, "failed-%d" % i)
-            shutil.rmtree(kept, ignore_errors=True)
-            shutil.copytree(scratch, kept)
-            with open(os.path.join(kept, "session.in"), "w") as f:
-                f.write(text)
+            keep(text, scratch, kept)
             print("session %d failed (%s): %s" % (i, kept, why))
     shutil.rmtree(scratch, ignore_errors=True)
     print("%d passed, %d failed" % (a.count - failed, failed))

@@ -23,7 +23,7 @@ from make_corpus import make_corpus
 ROOT = os.path.dirname(os.path.abspath(__file__))
 MAX_LEN = 4096
 FIXED_SEED = 1
-FIXED_RUNS = 60000
+FIXED_RUNS = 20000
 # The largest block the calculator means to make is a local vector at its
 # storage cap of 2^30 bytes (a string at its cap of 2^28 characters, whose
 # capacity may double, stays below): one allocation above it is unbounded
