@@ -39,14 +39,6 @@ bool any_missing(expression_node<real>* const (&branch)[N])
 
 real& value_of(expression_node<real>* variable) { return static_cast<variable_node<real>*>(variable)->value_ref(); }
 
-// Evaluates a node over constant operands once and puts a literal in its place.
-expression_node<real>* fold(expression_node<real>* node)
-{
-    const real value = node->evaluate();
-    collect_and_delete_nodes(node);
-    return create_node<literal_node<real>>(value);
-}
-
 // A special function over all-variable arguments reads them in place; over
 // constants only it folds to a literal.
 template <std::size_t N, typename VariableForm, typename BranchForm>
@@ -63,7 +55,7 @@ expression_node<real>* special_call(expression_node<real>* (&branch)[N], Variabl
     const bool constant = all_constant(branch);
     for (auto*& b : branch)
         b = nullptr;
-    return constant ? fold(node) : node;
+    return constant ? fold_to_literal(node) : node;
 }
 
 } // namespace
@@ -116,7 +108,7 @@ generator::node_ptr generator::synthesize_function_call(ifunction<T>* function, 
     for (node_ptr& b : branch)
         b = nullptr;
     if (constant && !function->side_effects)
-        return fold(node);
+        return fold_to_literal(node);
     parser_.mark_side_effect();
     if (!node->is_valid()) {
         record_error(em_synthesis, "ERR256 - Failed to synthesize node: function_N_node_t", ORMECA_SITE);
@@ -149,7 +141,7 @@ generator::node_ptr generator::vararg_function_call(ivararg_function<T>* functio
         constant = constant && is_constant_node(a);
     arguments.clear();
     if (constant && !function->side_effects)
-        node = fold(node);
+        node = fold_to_literal(node);
     parser_.mark_side_effect();
     if (node->is_valid())
         return node;

@@ -1,4 +1,4 @@
-#include "ormeca/generator/expression_generator.hpp"
+#include "ormeca/generator/synthesize_expression.hpp"
 #include "ormeca/nodes/functions/generic_function_nodes.hpp"
 #include "ormeca/nodes/functions/return_nodes.hpp"
 #include "ormeca/nodes/leaf_nodes.hpp"
@@ -56,20 +56,6 @@ bool bind_or_discard(Node* node, std::vector<expression_node<real>*>& arguments)
     return true;
 }
 
-// Runs a call over constant arguments once and puts a literal in its place.
-expression_node<real>* fold(expression_node<real>* node)
-{
-    real value;
-    try {
-        value = node->evaluate();
-    } catch (...) {
-        collect_and_delete_nodes(node);
-        throw;
-    }
-    collect_and_delete_nodes(node);
-    return create_node<literal_node<real>>(value);
-}
-
 bool all_constant(const std::vector<expression_node<real>*>& arguments)
 {
     for (const expression_node<real>* a : arguments)
@@ -103,7 +89,7 @@ generator::node_ptr generator::synthesize_generic_call(igeneric_function<T>* fun
         return nullptr;
     node_ptr result = node;
     if (folds)
-        return fold(result);
+        return fold_to_literal(result);
     if (result->is_valid()) {
         parser_.mark_side_effect();
         return result;

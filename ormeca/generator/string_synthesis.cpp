@@ -136,9 +136,7 @@ generator::node_ptr generator::fold_string_literals(operator_code operation, nod
     if (operation == op_add) {
         result = create_node<string_literal_node<real>>(left.text + right.text);
     } else if (node_ptr comparison = create_sos_node(operation, left, right)) {
-        const real value = comparison->evaluate();
-        collect_and_delete_nodes(comparison);
-        result = create_node<literal_node<real>>(value);
+        result = fold_to_literal(comparison);
     }
     if (result) {
         release_node(branch[0]);

@@ -7,6 +7,21 @@
 
 namespace ormeca::details {
 
+// Evaluates a node over constant operands once and puts a literal in its
+// place; the node is freed whether or not the evaluation throws.
+inline expression_node<numeric::real>* fold_to_literal(expression_node<numeric::real>* node)
+{
+    numeric::real value;
+    try {
+        value = node->evaluate();
+    } catch (...) {
+        collect_and_delete_nodes(node);
+        throw;
+    }
+    collect_and_delete_nodes(node);
+    return create_node<literal_node<numeric::real>>(value);
+}
+
 template <typename Node, std::size_t N>
 expression_generator<numeric::real>::node_ptr expression_generator<numeric::real>::synthesize_expression(operator_code operation, node_ptr (&branch)[N])
 {
@@ -43,11 +58,8 @@ expression_generator<numeric::real>::node_ptr expression_generator<numeric::real
     // The node now owns its branches; freeing it frees them.
     for (node_ptr& b : branch)
         b = nullptr;
-    if (all_constant) {
-        const numeric::real value = node->evaluate();
-        collect_and_delete_nodes(node);
-        return create_node<literal_node<numeric::real>>(value);
-    }
+    if (all_constant)
+        return fold_to_literal(node);
     if (!node->is_valid()) {
         this->record_error(em_parser, "ERR273 - Failed to synthesize node: NodeType", ORMECA_SITE);
         collect_and_delete_nodes(node);

@@ -42,10 +42,9 @@ generator::node_ptr generator::fold_constant_vararg(operator_code operation, std
     node_ptr node = make_vararg<vararg_node>(operation, arguments);
     if (!node)
         return nullptr;
-    const real value = node->evaluate();
-    collect_and_delete_nodes(node);
+    // The node owns the arguments now.
     arguments.clear();
-    return create_node<literal_node<real>>(value);
+    return fold_to_literal(node);
 }
 
 generator::node_ptr generator::synthesize_vararg_varnode(operator_code operation, std::vector<node_ptr>& arguments)

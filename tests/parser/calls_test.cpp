@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "parser/parser_test_support.hpp"
 
 namespace ormeca::testing {
@@ -159,6 +161,34 @@ TEST(Calls, RefusedCallsFreeTheirArguments)
     for (int i = 1; i < 19; ++i)
         args += ", x+" + std::to_string(i);
     EXPECT_FALSE(cc.compile("f20(" + args + ")"));
+}
+
+// Folding runs the call while the line compiles; a call that runs out of
+// memory there must leave nothing behind (the sanitizer tree's leak check).
+class out_of_memory : public ifunction<real> {
+public:
+    out_of_memory() : ifunction<real>(1) { side_effects = false; }
+    real operator()(const real&) override { throw std::bad_alloc(); }
+};
+
+class out_of_memory_vararg : public ivararg_function<real> {
+public:
+    out_of_memory_vararg() { side_effects = false; }
+    real operator()(const std::vector<real>&) override { throw std::bad_alloc(); }
+};
+
+TEST(Calls, AFoldThatRunsOutOfMemoryFreesTheCall)
+{
+    compiler cc;
+    out_of_memory f;
+    out_of_memory_vararg g;
+    cc.table.register_function("f", &f);
+    cc.table.data()->vararg_functions.add("g", &g, false);
+    // Nothing else is held while these calls fold.
+    for (const char* text : {"f(2)", "f(2 * 3)", "g(1, 2, 3)", "g(1, f(2))"})
+        EXPECT_THROW(cc.compile(text), std::bad_alloc) << text;
+    ASSERT_TRUE(cc.compile("1 + 2"));
+    EXPECT_EQ(cc.expr.value(), 3);
 }
 
 TEST(Calls, SpecialFunctionsOverVariablesReadThemLive)
