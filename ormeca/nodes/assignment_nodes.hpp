@@ -12,35 +12,44 @@ inline variable_node<T>* as_variable_node(expression_node<T>* node)
     return is_variable_node(node) ? static_cast<variable_node<T>*>(node) : nullptr;
 }
 
-// Left branch the target (never evaluated), right branch the value. The
-// variable takes the value together with its precision.
-template <typename T>
-class assignment_node final : public binary_node<T> {
+// What the assignments to a plain variable share: the left branch is the
+// target (never evaluated), the right branch the value, and the result is
+// the variable's value once Derived's evaluate_for_effect has set it.
+template <typename T, typename Derived>
+class variable_assignment : public binary_node<T> {
 public:
-    assignment_node(const operator_code& operation, expression_node<T>* target, expression_node<T>* value)
+    variable_assignment(const operator_code& operation, expression_node<T>* target, expression_node<T>* value)
         : binary_node<T>(operation, target, value), var_node_(as_variable_node(target))
     {
     }
 
     T evaluate() override
     {
-        evaluate_for_effect();
+        static_cast<Derived*>(this)->evaluate_for_effect();
         return numeric::exact_copy(var_node_->value_ref());
     }
     void evaluate_into(T& result) override
     {
-        evaluate_for_effect();
+        static_cast<Derived*>(this)->evaluate_for_effect();
         numeric::copy_exactly(result, var_node_->value_ref());
-    }
-    void evaluate_for_effect() override
-    {
-        T& target = var_node_->value_ref();
-        target = this->branch_[1].first->evaluate();
     }
     bool is_valid() const override { return var_node_ && binary_node<T>::is_valid(); }
 
-private:
+protected:
     variable_node<T>* var_node_;
+};
+
+// The variable takes the value together with its precision.
+template <typename T>
+class assignment_node final : public variable_assignment<T, assignment_node<T>> {
+public:
+    using variable_assignment<T, assignment_node<T>>::variable_assignment;
+
+    void evaluate_for_effect() override
+    {
+        T& target = this->var_node_->value_ref();
+        target = this->branch_[1].first->evaluate();
+    }
 };
 
 template <typename T>
@@ -53,39 +62,26 @@ inline const T* literal_value(expression_node<T>* node)
 // Op is add_op, sub_op, mul_op, div_op or mod_op: the variable takes the
 // larger of its own and the value's precision.
 template <typename T, typename Op>
-class assignment_op_node final : public binary_node<T> {
+class assignment_op_node final : public variable_assignment<T, assignment_op_node<T, Op>> {
 public:
     assignment_op_node(const operator_code& operation, expression_node<T>* target, expression_node<T>* value)
-        : binary_node<T>(operation, target, value), var_node_(as_variable_node(target)),
-          constant_(literal_value(value))
+        : variable_assignment<T, assignment_op_node<T, Op>>(operation, target, value), constant_(literal_value(value))
     {
     }
 
-    T evaluate() override
-    {
-        evaluate_for_effect();
-        return numeric::exact_copy(var_node_->value_ref());
-    }
-    void evaluate_into(T& result) override
-    {
-        evaluate_for_effect();
-        numeric::copy_exactly(result, var_node_->value_ref());
-    }
     void evaluate_for_effect() override
     {
         // A literal is read in place (x += 1 in a loop); anything else is
         // evaluated before the variable is read.
         if (constant_) {
-            Op::assign_in_place(var_node_->value_ref(), *constant_);
+            Op::assign_in_place(this->var_node_->value_ref(), *constant_);
             return;
         }
         this->branch_[1].first->evaluate_into(value_);
-        Op::assign_in_place(var_node_->value_ref(), value_);
+        Op::assign_in_place(this->var_node_->value_ref(), value_);
     }
-    bool is_valid() const override { return var_node_ && binary_node<T>::is_valid(); }
 
 private:
-    variable_node<T>* var_node_;
     // The value's storage when it is a literal, which the node owns.
     const T* constant_;
     // Where a value that is not a literal is made; the branch writes it at
