@@ -1,0 +1,145 @@
+#!/usr/bin/python3
+"""Runs every example of the README through ormeca-calc and compares.
+
+An example is an indented block of README.md (in a list item too) of one
+of two shapes:
+  - a session: lines ">> TEXT" are typed at the prompt, the lines after
+    each one are what it prints;
+  - a script: "$ cat NAME" followed by the file's lines (any number of
+    files), then "$ ormeca-calc ARGS" followed by what the run prints.
+Other indented blocks (shell commands, grammar) are not examples.
+
+Lines are compared as a terminal shows them: blank lines are dropped, runs
+of blanks and tabs count as one blank, trailing blanks are ignored, and
+"…" in an expected line stands for any run of characters on that line.
+Each example runs in a fresh process, in a fresh temporary directory.
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+INDENT = "    "
+
+
+def indented_blocks(lines):
+    """The README's indented code blocks, dedented, each with its first line number."""
+    blocks, current, start = [], [], 0
+    for number, line in enumerate(lines, 1):
+        if line.startswith(INDENT) or (current and not line.strip()):
+            if not current:
+                start = number
+            current.append(line)
+        else:
+            if current:
+                blocks.append((start, current))
+            current = []
+    if current:
+        blocks.append((start, current))
+    result = []
+    for start, block in blocks:
+        # A block may not end in the blank lines that separated it from the text.
+        while not block[-1].strip():
+            block.pop()
+        margin = min(len(l) - len(l.lstrip(" ")) for l in block if l.strip())
+        result.append((start, [l[margin:] for l in block]))
+    return result
+
+
+def normal(line):
+    return re.sub(r"[ \t]+", " ", line).rstrip()
+
+
+def shown(text):
+    return [normal(l) for l in text.split("\n") if normal(l)]
+
+
+def matches(expected, actual):
+    pattern = ".*".join(re.escape(part) for part in expected.split("…"))
+    return re.fullmatch(pattern, actual) is not None
+
+
+def differences(expected_lines, actual_text):
+    want = [normal(l) for l in expected_lines if normal(l)]
+    got = shown(actual_text)
+    for i in range(max(len(want), len(got))):
+        w = want[i] if i < len(want) else "<nothing>"
+        g = got[i] if i < len(got) else "<nothing>"
+        if i >= len(want) or i >= len(got) or not matches(w, g):
+            return "line %d:\n  expected: %s\n  actual:   %s" % (i + 1, w, g)
+    return None
+
+
+def run(calc, args, stdin, cwd):
+    done = subprocess.run([calc] + args, input=stdin.encode(), cwd=cwd,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    if done.stderr:
+        return None, "standard error: %r" % done.stderr[:400]
+    return done.stdout.decode("latin-1"), None
+
+
+def check_session(calc, block, cwd):
+    typed = [l[3:] for l in block if l.startswith(">> ") or l == ">>"]
+    out, err = run(calc, [], "".join(t + "\n" for t in typed), cwd)
+    if err:
+        return err
+    # Put each typed line after its prompt, as a terminal echoes it.
+    chunks = out.split(">> ")
+    # The last prompt is not printed when the session ends with exit or quit.
+    if len(chunks) - 1 not in (len(typed), len(typed) + 1):
+        return "%d prompts for %d typed lines" % (len(chunks) - 1, len(typed))
+    terminal = "".join(">> %s\n%s" % (t, c) for t, c in zip(typed, chunks[1:]))
+    return differences(block, terminal)
+
+
+def check_script(calc, block, cwd):
+    i = 0
+    while i < len(block) and block[i].startswith("$ cat "):
+        name = block[i][len("$ cat "):].strip()
+        i += 1
+        body = []
+        while i < len(block) and not block[i].startswith("$ "):
+            body.append(block[i])
+            i += 1
+        with open(os.path.join(cwd, name), "w") as f:
+            f.write("".join(l + "\n" for l in body))
+    if i >= len(block) or not block[i].startswith("$ ormeca-calc"):
+        return "a script example must end in '$ ormeca-calc …'"
+    out, err = run(calc, block[i].split()[2:], "", cwd)
+    return err or differences(block[i + 1:], out)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--calc", required=True)
+    ap.add_argument("--readme", required=True)
+    opts = ap.parse_args()
+    with open(opts.readme, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    failures, count = 0, 0
+    for start, block in indented_blocks(lines):
+        first = block[0]
+        if first.startswith(">> "):
+            check = check_session
+        elif first.startswith("$ cat "):
+            check = check_script
+        else:
+            continue
+        count += 1
+        with tempfile.TemporaryDirectory() as cwd:
+            problem = check(os.path.abspath(opts.calc), block, cwd)
+        if problem:
+            failures += 1
+            print("README line %d: %s" % (start, problem))
+    print("%d README examples, %d failed" % (count, failures))
+    if count == 0:
+        print("no examples found")
+        return 1
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
