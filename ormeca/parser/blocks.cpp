@@ -61,6 +61,9 @@ parser<real>::node_ptr parser<real>::parse_multi_sequence(const std::string& sou
                 }
                 continue;
             }
+            // A statement that consumed its own ";" is separated already.
+            if (statement_ended())
+                continue;
             if (peek_next_token().kind == closing) {
                 record_error(em_syntax, current_token(),
                              "ERR110 - Expected '" + token_kind_text(separator) +

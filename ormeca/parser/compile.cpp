@@ -21,6 +21,7 @@ void parser<real>::reset_for_compile()
     inside_return_statement = inside_break_statement = inside_assert_statement = false;
     return_present = side_effect_present = false;
     scope_depth = stack_depth = loop_depth = 0;
+    statement_end_ = static_cast<std::size_t>(-1);
     errors_.clear();
     break_continue_stack.clear();
     synthesis_error.clear();

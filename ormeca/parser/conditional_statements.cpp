@@ -175,7 +175,7 @@ parser<real>::node_ptr parser<real>::parse_if_else_form(node_ptr condition)
             if (!settings.commutative_check_enabled) {
                 const bool continues = iequal(current_token().text, "else") || token_starts_loop(0) ||
                                        may_follow_brace_consequent(current_token().kind);
-                if (!continues && !token_matches_kind(token_kind::end, 1))
+                if (!continues && !consume_statement_end())
                     return fail("ERR042 - Expected ';' at the end of the consequent for if-statement (1)");
             }
         } else {
@@ -185,7 +185,9 @@ parser<real>::node_ptr parser<real>::parse_if_else_form(node_ptr condition)
             if (!(consequent = parse_by_precedence(0)))
                 return fail("ERR044 - Failed to parse body of consequent for if-statement");
             chain.push_back(consequent);
-            if (!token_matches_kind(token_kind::end, 1))
+            // A consequent that is a statement ended by its own ";" needs
+            // no second one.
+            if (!consume_statement_end() && !statement_ended())
                 return fail("ERR043 - Expected ';' at the end of the consequent for if-statement (2)");
         }
 
@@ -218,7 +220,7 @@ parser<real>::node_ptr parser<real>::parse_if_else_form(node_ptr condition)
         if (!(alternative = parse_by_precedence(0)))
             return fail("ERR048 - Failed to parse body of the 'else' for if-statement");
         // A "?" after the alternative is left to the caller.
-        if (!is_current(token_kind::question) && !token_matches_kind(token_kind::end, 1)) {
+        if (!is_current(token_kind::question) && !consume_statement_end() && !statement_ended()) {
             release_node(alternative);
             return fail("ERR047 - Expected ';' at the end of the 'else-if' for the if-statement");
         }

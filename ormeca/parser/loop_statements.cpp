@@ -94,6 +94,8 @@ parser<real>::node_ptr parser<real>::parse_repeat_until_loop()
                     }
                     continue;
                 }
+                if (statement_ended())
+                    continue;
                 const token& next = peek_next_token();
                 if (next.kind == token_kind::symbol && is_until(next)) {
                     record_error(em_syntax, current_token(), "ERR068 - Expected 'EOF' in body of repeat until loop",

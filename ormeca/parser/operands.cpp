@@ -114,7 +114,7 @@ parser<real>::node_ptr parser<real>::parse_operand(int level)
     if (!operand)
         return nullptr;
 
-    if (level == 0 && is_current(token_kind::question))
+    if (level == 0 && is_current(token_kind::question) && !statement_ended())
         operand = parse_ternary(operand);
     if (!operand)
         return nullptr;

@@ -65,8 +65,10 @@ bool classify(const token& t, infix_operator& op)
 
 parser<real>::node_ptr parser<real>::apply_string_ranges(node_ptr node)
 {
-    // At most 100 ranges in a row; none once an error is on record.
-    for (int i = 0; i < 100 && node && errors_.empty() && is_string_node(node) && is_current(token_kind::open_square);
+    // At most 100 ranges in a row; none once an error is on record, nor
+    // after a statement that has ended.
+    for (int i = 0; i < 100 && node && errors_.empty() && !statement_ended() && is_string_node(node) &&
+                    is_current(token_kind::open_square);
          ++i)
         node = parse_string_expression_range(node);
     return node;
@@ -85,6 +87,8 @@ parser<real>::node_ptr parser<real>::parse_by_precedence(int level)
         return nullptr;
 
     for (;;) {
+        if (statement_ended())
+            break;
         precedence_state state;
         infix_operator op{0, 0, op_none};
         if (!classify(current_token(), op)) {
@@ -144,7 +148,7 @@ parser<real>::node_ptr parser<real>::parse_by_precedence(int level)
             release_node(rhs);
             return nullptr;
         }
-        if (level == 0 && is_current(token_kind::question))
+        if (level == 0 && is_current(token_kind::question) && !statement_ended())
             node = parse_ternary(node);
         lhs = apply_string_ranges(node);
         if (!lhs)

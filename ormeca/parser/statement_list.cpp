@@ -35,6 +35,15 @@ parser<real>::node_ptr parser<real>::parse_statement_list()
     }
 }
 
+bool parser<real>::consume_statement_end()
+{
+    if (!is_current(token_kind::end))
+        return false;
+    advance_token();
+    statement_end_ = lexer().read_position;
+    return true;
+}
+
 namespace {
 
 bool ends_sequence(int kind) { return kind == nk_return || kind == nk_break; }

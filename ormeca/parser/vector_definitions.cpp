@@ -131,9 +131,7 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
     branch_list_guard guard(list);
     node_ptr source = nullptr;
     initialiser_form form = initialiser_form::none;
-    if (is_current(token_kind::end)) {
-        advance_token();
-    } else {
+    if (!consume_statement_end()) {
         if (!token_matches_kind(token_kind::assign, 1))
             return fail("ERR162 - Expected ':=' as part of vector definition");
         const token t = current_token();
@@ -183,11 +181,10 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
         }
         if (!is_current(token_kind::close_paren) && !is_current(token_kind::close_square) &&
             !is_current(token_kind::close_brace)) {
-            if (!is_current(token_kind::end)) {
+            if (!consume_statement_end()) {
                 release_node(source);
                 return fail("ERR169 - Expected ';' at end of vector definition");
             }
-            advance_token();
         }
     }
     if (form != initialiser_form::bracket && list.size() > n) {

@@ -220,6 +220,10 @@ TEST(ConditionalStatements, TokensAfterABraceConsequent)
         // The ";" is consumed and the "else" part still read.
         {"if (x > 1) { 1 }; else { 2 }", false, real(1)},
         {"if (x > 5) { 1 }; else { 2 }", false, real(2)},
+        // Without "else", that ";" ends the statement: what follows is the next one.
+        {"if (x > 1) { 1 }; -7", false, real(-7)},
+        {"if (x > 1) { 1 }; not(0)", false, real(1)},
+        {"~{if (x > 1) { 1 }; x}", false, real(2)},
         {"if (x > 1) { 1 } else { 2 }", false, real(1)},
         // With insertion on, the "*" after ")" is skipped before a symbol.
         {"if (x > 1) x; else 2", true, real(2)},
