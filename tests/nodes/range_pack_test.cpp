@@ -1,6 +1,13 @@
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "nodes/string_test_support.hpp"
+#include "ormeca/nodes/strings/string_comparison_nodes.hpp"
+#include "ormeca/nodes/strings/string_result_nodes.hpp"
 
 namespace ormeca::details::testing {
 namespace {
@@ -154,6 +161,60 @@ TEST(RangePack, ItsDepthIsItsDeepestBound)
     p.start_expr = {true, lit(0)};
     EXPECT_EQ(p.bound_depth(), 3u);
     p.free_bound_nodes();
+}
+
+// The one walk over a tree deletes it, keeps the functions it calls alive
+// and saves its state when a function body is re-entered, so it reaches
+// the bounds of every pack a node holds, a bound's own bounds too, but
+// never a variable's node.
+TEST(RangePack, TheWalkOverATreeReachesEveryBoundItOwns)
+{
+    variable x(real(1));
+    std::string s = "abcdef";
+    int deletions = 0;
+    std::vector<node*> bounds;
+    const auto pack = [&] {
+        bounds.push_back(counted(real(1), deletions));
+        return expression_range(bounds.back(), x.node);
+    };
+    // A comparison with a range on each side that asks for one.
+    const auto comparison = [&](auto create, bool left_ranged, bool right_ranged) {
+        const auto operand = [&](bool ranged) {
+            return ranged ? comparison_operand{&s, "", pack(), true} : comparison_operand{nullptr, "cd", {}, false};
+        };
+        comparison_operand l = operand(left_ranged), r = operand(right_ranged);
+        return create(op_eq, l, r);
+    };
+    const std::pair<const char*, std::function<node*()>> holders[] = {
+        {"variable range", [&] { return ranged(s, pack()); }},
+        {"literal range", [&] { return constant_ranged("abcdef", pack()); }},
+        {"general range", [&] { return create_node<generic_string_range_node<real>>(literal("abcdef"), pack()); }},
+        {"ranged left", [&] { return comparison(create_str_xrox_node, true, false); }},
+        {"ranged right", [&] { return comparison(create_str_xoxr_node, false, true); }},
+        {"both ranged", [&] { return comparison(create_str_xroxr_node, true, true); }},
+        {"bound in a bound",
+         [&] {
+             node* inner = create_node<string_size_node<real>>(ranged(s, pack()));
+             return ranged(s, expression_range(inner, x.node));
+         }},
+    };
+    for (const auto& [name, make] : holders) {
+        bounds.clear();
+        deletions = 0;
+        node* root = make();
+        ASSERT_NE(root, nullptr) << name;
+        std::vector<node**> slots;
+        collect_owned_nodes(root, slots);
+        std::vector<node*> walked;
+        for (node** slot : slots)
+            walked.push_back(*slot);
+        for (node* bound : bounds)
+            EXPECT_NE(std::find(walked.begin(), walked.end(), bound), walked.end()) << name;
+        EXPECT_EQ(std::find(walked.begin(), walked.end(), x.node), walked.end()) << name;
+        collect_and_delete_nodes(root);
+        EXPECT_EQ(deletions, static_cast<int>(bounds.size())) << name;
+    }
+    EXPECT_EQ(x.node->evaluate(), 1);
 }
 
 TEST(StringNodes, OnlyStringValuedKindsAreStringNodes)

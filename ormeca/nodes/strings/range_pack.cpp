@@ -64,6 +64,14 @@ void range_pack<T>::free_bound_nodes()
 }
 
 template <typename T>
+void range_pack<T>::collect_bound_nodes(std::vector<expression_node<T>**>& list)
+{
+    for (auto* bound : {&start_expr, &end_expr})
+        if (bound->first && bound->second && !is_shared_leaf(bound->second))
+            list.push_back(&bound->second);
+}
+
+template <typename T>
 std::size_t range_pack<T>::bound_depth() const
 {
     std::size_t deepest = 0;

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ormeca/nodes/operator_nodes.hpp"
 #include "ormeca/nodes/strings/string_interfaces.hpp"
@@ -97,6 +98,8 @@ public:
     }
     ~held_one_range_node() override { rp_.free_bound_nodes(); }
 
+    void collect_owned_branches(std::vector<expression_node<T>**>& list) override { rp_.collect_bound_nodes(list); }
+
     T evaluate() override
     {
         std::string_view part;
@@ -144,6 +147,12 @@ public:
     {
         rp0_.free_bound_nodes();
         rp1_.free_bound_nodes();
+    }
+
+    void collect_owned_branches(std::vector<expression_node<T>**>& list) override
+    {
+        rp0_.collect_bound_nodes(list);
+        rp1_.collect_bound_nodes(list);
     }
 
     T evaluate() override

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/node_state.hpp"
@@ -60,6 +61,12 @@ struct range_pack {
 
     // Frees the bound expressions; a second call does nothing.
     void free_bound_nodes();
+
+    // The slots of the bound expressions the pack owns, for the node that
+    // holds it to list among its branches: the one walk over a tree, which
+    // deletes it, keeps its callees and saves its state on re-entry, must
+    // reach the bounds too.
+    void collect_bound_nodes(std::vector<expression_node<T>**>& list);
 
     // The deepest bound expression, 0 without any: a node holding the pack
     // counts its bounds like branches.

@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/strings/string_interfaces.hpp"
@@ -47,6 +48,11 @@ template <typename T, typename Text>
 class ranged_string_leaf : public string_leaf<T, Text> {
 public:
     ~ranged_string_leaf() override { this->range_.free_bound_nodes(); }
+
+    void collect_owned_branches(std::vector<expression_node<T>**>& list) override
+    {
+        this->range_.collect_bound_nodes(list);
+    }
 
     std::size_t compute_depth() override
     {

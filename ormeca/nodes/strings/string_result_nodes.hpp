@@ -78,6 +78,7 @@ public:
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override
     {
         collect_branch_pair(branch_, list);
+        applied_.collect_bound_nodes(list);
     }
     T evaluate() override;
     void collect_node_state(node_state_list<T>& list) override
