@@ -132,8 +132,9 @@ void list_variables(repl_context& context)
 
 void run_block(repl_context& context)
 {
-    std::string block = read_lines_to_end(true);
-    run_expression(context, block);
+    std::string block;
+    if (read_lines_to_end(true, block))
+        run_expression(context, block);
 }
 
 void process_directive(repl_context& context, std::string line)

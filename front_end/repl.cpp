@@ -51,29 +51,69 @@ void repl_context::clear_functions()
     function_symbol_table.clear_symbol_table();
 }
 
-bool prompt_and_read_line(std::string& line)
+namespace {
+
+using rtl::io::line_read;
+
+void print_too_long(const char* what)
+{
+    std::printf("\nERROR - %s too long: more than %zu bytes\n", what, max_script_size);
+}
+
+} // namespace
+
+line_read prompt_and_read_line(std::string& line)
 {
     std::cout << ">> ";
     std::cout.flush();
     std::fflush(stdout);
-    return static_cast<bool>(std::getline(std::cin, line));
+    return rtl::io::read_line(std::cin, line, max_script_size, true);
 }
 
-std::string read_lines_to_end(bool trim)
+bool read_lines_to_end(bool trim, std::string& lines)
 {
-    std::string lines;
+    lines.clear();
     std::string line;
-    while (prompt_and_read_line(line)) {
+    // Once the block is dropped its lines are still read, up to its "$end".
+    line_read dropped = line_read::line;
+    const auto drop = [&](line_read why) {
+        if (dropped == line_read::line)
+            dropped = why;
+        std::string().swap(lines);
+    };
+    for (;;) {
+        const line_read got = prompt_and_read_line(line);
+        if (got == line_read::end)
+            break;
+        if (got != line_read::line) {
+            drop(got);
+            continue;
+        }
         if (trim)
             trim_whitespace(line);
         if (line.empty())
             continue;
         if (line == "$end")
             break;
-        lines += line;
-        lines += '\n';
+        if (dropped != line_read::line)
+            continue;
+        if (line.size() >= max_script_size - lines.size()) {
+            drop(line_read::too_long);
+            continue;
+        }
+        try {
+            rtl::io::reserve_within(lines, lines.size() + line.size() + 1, max_script_size);
+            lines += line;
+            lines += '\n';
+        } catch (const std::bad_alloc&) {
+            drop(line_read::out_of_memory);
+        }
     }
-    return lines;
+    if (dropped == line_read::too_long)
+        print_too_long("Block");
+    else if (dropped == line_read::out_of_memory)
+        print_out_of_memory();
+    return dropped == line_read::line;
 }
 
 namespace {
@@ -97,8 +137,19 @@ int run_session(int argc, char* argv[])
         return all_opened ? 0 : 1;
     }
     std::string line;
-    // The end of standard input ends the loop like "exit".
-    while (prompt_and_read_line(line)) {
+    for (;;) {
+        const line_read got = prompt_and_read_line(line);
+        // The end of standard input ends the loop like "exit".
+        if (got == line_read::end)
+            break;
+        if (got == line_read::too_long) {
+            print_too_long("Line");
+            continue;
+        }
+        if (got == line_read::out_of_memory) {
+            print_out_of_memory();
+            continue;
+        }
         if (line.empty())
             continue;
         if (line == "exit" || line == "quit")

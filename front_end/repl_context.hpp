@@ -11,6 +11,7 @@
 #include "ormeca/parser/parser.hpp"
 #include "ormeca/rtl/file_io.hpp"
 #include "ormeca/rtl/io.hpp"
+#include "ormeca/rtl/line_reader.hpp"
 #include "ormeca/rtl/polynomials.hpp"
 #include "ormeca/rtl/vecops.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
@@ -74,13 +75,16 @@ public:
 // opened or standard output could not be written, else 0.
 int run_repl(int argc, char* argv[]);
 
-// Writes the prompt and reads one line without its '\n'; false at the end
-// of standard input.
-bool prompt_and_read_line(std::string& line);
+// Writes the prompt and reads one line without its '\n'. A line is capped
+// as a script file is: a longer one, or one that memory cannot hold, is read
+// through and dropped (the line is left empty). end: standard input ran out.
+rtl::io::line_read prompt_and_read_line(std::string& line);
 
 // Prompted lines up to "$end", each followed by '\n'; the end of standard
 // input counts as "$end". Empty lines are dropped; with trim, each line is
-// trimmed first.
-std::string read_lines_to_end(bool trim);
+// trimmed first. False, after one message, when the block is dropped: a
+// line or the whole text past the cap, or out of memory; its lines up to
+// its "$end" are read all the same.
+bool read_lines_to_end(bool trim, std::string& lines);
 
 } // namespace ormeca::calc

@@ -126,12 +126,13 @@ bool run_file(repl_context& context, const std::string& file_name)
     return true;
 }
 
-std::string read_definition_lines()
+bool read_definition_lines(std::string& lines)
 {
-    std::string result = read_lines_to_end(false);
-    if (!result.empty())
-        result.pop_back();
-    return result;
+    if (!read_lines_to_end(false, lines))
+        return false;
+    if (!lines.empty())
+        lines.pop_back();
+    return true;
 }
 
 definition_scanner::definition_scanner(std::string_view text) : text_(text), lexed_(cursor_.load_text(text)) {}
@@ -230,8 +231,11 @@ void load_function_definitions(repl_context& context, std::string text, bool fro
 {
     try {
         if (from_directive) {
+            std::string lines;
+            if (!read_definition_lines(lines))
+                return;
             // No separator: the directive's own word becomes the first keyword.
-            text += read_definition_lines();
+            text += lines;
             if (!text.empty() && text[0] == '$')
                 text.erase(0, 1);
         }

@@ -33,8 +33,9 @@ std::size_t register_definitions(repl_context& context, const std::string& text)
 // from_directive: the text is a "$function" line; more lines come from stdin.
 void load_function_definitions(repl_context& context, std::string text, bool from_directive);
 
-// The lines up to "$end" (or the end of input), joined by '\n'.
-std::string read_definition_lines();
+// The lines up to "$end" (or the end of input), joined by '\n'; false when
+// the block was dropped (read_lines_to_end).
+bool read_definition_lines(std::string& lines);
 
 // Takes the definitions off the front of a script text one at a time. The
 // whole text is tokenized once, up front, and each definition goes on from

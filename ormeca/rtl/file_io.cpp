@@ -6,8 +6,11 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
+#include "ormeca/nodes/strings/string_interfaces.hpp"
 #include "ormeca/rtl/arguments.hpp"
+#include "ormeca/rtl/line_reader.hpp"
 
 namespace ormeca::rtl::io::file {
 
@@ -242,7 +245,11 @@ T getline<T>::operator()(std::string& result, parameter_list& parameters)
     if (!allows(entry, am_read))
         return T(0);
     entry->turn_to(file_entry::reading);
-    std::getline(entry->stream, result);
+    // A line longer than any string may be is refused as a join past the
+    // cap is; what was read of it is dropped and the rest stays unread.
+    const line_read got = read_line(entry->stream, result, details::max_string_length, false);
+    if (got == line_read::too_long || got == line_read::out_of_memory)
+        throw std::bad_alloc();
     return T(entry->stream.fail() ? 0 : 1);
 }
 

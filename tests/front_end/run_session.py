@@ -14,6 +14,8 @@ A session NAME is a set of files beside each other:
               repeated count times, in order (texts are latin-1).
               The session then runs in a fresh temporary directory that
               holds only these files, so large inputs are never committed.
+  NAME.stdin  a path, from the run's directory, standard input is read from
+              instead of NAME.in (such as a file of NAME.files)
 Output is compared byte for byte, except lines that start with
 "Compile time: ", "Total time: " or "Runs: " in the expected output: their
 actual counterpart must match the printed format, and a Runs line must have
@@ -142,16 +144,18 @@ def run_session(calc, session, cwd, timeout):
     limit = read_optional(session + ".limit").strip()
     status = int(read_optional(session + ".status", b"0").strip())
     stdout_path = read_optional(session + ".stdout").decode().strip()
+    stdin_path = read_optional(session + ".stdin").decode().strip()
     files = read_optional(session + ".files")
     with tempfile.TemporaryDirectory() as scratch:
         if files:
             make_files(files, scratch)
             cwd = scratch
         stdout = open(stdout_path, "wb") if stdout_path else subprocess.PIPE
+        source = {"stdin": open(os.path.join(cwd, stdin_path), "rb")} if stdin_path else {"input": stdin}
         try:
             proc = subprocess.run(
                 [calc] + args,
-                input=stdin,
+                **source,
                 stdout=stdout,
                 stderr=subprocess.PIPE,
                 cwd=cwd,
@@ -161,6 +165,8 @@ def run_session(calc, session, cwd, timeout):
         finally:
             if stdout_path:
                 stdout.close()
+            if stdin_path:
+                source["stdin"].close()
     failed = False
     if proc.returncode != status:
         print("exit status %d, expected %d" % (proc.returncode, status))
