@@ -6,6 +6,7 @@
 #include "ormeca/generator/template_ids.hpp"
 #include "ormeca/nodes/compound/generic_nodes.hpp"
 #include "ormeca/numeric/binary_operators.hpp"
+#include "ormeca/numeric/exact_products.hpp"
 #include "ormeca/parser/parser.hpp"
 
 // The synthesisers of chains of two binary operators over three variables
@@ -102,8 +103,9 @@ constexpr merge_row ccv_mode1_rows[] = {
     {op_mul, op_mul, k_mul, false, op_mul}, {op_mul, op_div, k_mul, false, op_div},
     {op_div, op_mul, k_div, false, op_div}, {op_div, op_div, k_div, false, op_mul},
 };
-// (v o0 c0) o1 c1; the powers merge only with integer exponents, since
-// (x^c0)^c1 loses the sign of x otherwise: ((-2)^62)^0.5 is 2^31.
+// (v o0 c0) o1 c1; the powers merge only with integer exponents whose
+// product is exact, since (x^c0)^c1 loses the sign of x otherwise:
+// ((-2)^62)^0.5 is 2^31.
 constexpr merge_row vcc_mode0_rows[] = {
     {op_add, op_add, k_add, false, op_add}, {op_add, op_sub, k_sub, false, op_add},
     {op_sub, op_add, k_sub, true, op_add},  {op_sub, op_sub, k_add, false, op_sub},
@@ -123,8 +125,6 @@ constexpr merge_table merges_of<ccv, mode1>{ccv_mode1_rows, std::size(ccv_mode1_
 template <>
 constexpr merge_table merges_of<vcc, mode0>{vcc_mode0_rows, std::size(vcc_mode0_rows)};
 
-bool is_integer(const real& x) { return mpfr_integer_p(x.mpfr_srcptr()) != 0; }
-
 // Built exactly as the row says, through the node factories and never
 // through the two-operand synthesisers: their shortcuts would drop a k of 0
 // or 1 and lose the NaN of 0 * inf.
@@ -139,9 +139,13 @@ expression_node<real>* merge_constants(const chain& c)
         const merge_row& row = table.rows[i];
         if (row.o0 != c.o0 || row.o1 != c.o1)
             continue;
-        if (row.op == op_pow && !(is_integer(c0) && is_integer(c1)))
-            return nullptr;
-        const real k = row.reversed ? row.merge(c1, c0) : row.merge(c0, c1);
+        real k;
+        if (row.op == op_pow) {
+            if (!numeric::exact_integer_product(c0, c1, k))
+                return nullptr;
+        } else {
+            k = row.reversed ? row.merge(c1, c0) : row.merge(c0, c1);
+        }
         real& variable = *c.t[v].variable;
         return v == 0 ? create_voc_node(row.op, variable, k) : create_cov_node(row.op, k, variable);
     }

@@ -5,6 +5,7 @@
 #include "ormeca/nodes/arithmetic/unary_nodes.hpp"
 #include "ormeca/nodes/compound/compound_node_bases.hpp"
 #include "ormeca/nodes/operator_nodes.hpp"
+#include "ormeca/numeric/exact_products.hpp"
 
 namespace ormeca::details {
 
@@ -81,10 +82,11 @@ std::string branch_kind_id(const expression_node<real>* node)
 }
 
 // Integer exponents of at most 60 in magnitude are powered by fixed chains.
+// The bound is compared exactly: made at a precision of a few bits, 60 would
+// be 64, past the last chain.
 bool is_integer_power_candidate(operator_code operation, const real& c)
 {
-    return operation == op_pow && numeric::less_equal(numeric::at_own_precision<mpfr_abs>(c), real(60)) &&
-           is_integer(c);
+    return operation == op_pow && is_integer(c) && mpfr_cmpabs_ui(c.mpfr_srcptr(), 60) <= 0;
 }
 
 } // namespace
@@ -193,7 +195,10 @@ generator::node_ptr generator::synthesize_integer_power(node_ptr (&branch)[2])
     // b ^ 0 is 1 for every b, yet b still runs for its effects.
     if (n == 0)
         return create_boc_node(op_pow, b, e);
-    return numeric::greater_equal(e, real(0)) ? create_bipow_node(b, n) : create_bipowinv_node(b, n);
+    node_ptr node = numeric::greater_equal(e, real(0)) ? create_bipow_node(b, n) : create_bipowinv_node(b, n);
+    if (!node)
+        release_node(b);
+    return node;
 }
 
 generator::node_ptr generator::fold_into_cob_node(operator_code operation, node_ptr (&branch)[2])
@@ -394,13 +399,12 @@ generator::node_ptr generator::synthesize_boc(operator_code operation, node_ptr 
     branch[0] = nullptr;
     if ((equals(c, 0) && operation == op_add) || (equals(c, 1) && operation == op_mul))
         return b;
-    // (x ^ c1) ^ c is x ^ (c1 * c) only for integer exponents: with others
-    // the sign of x ^ c1 is lost, as in ((-2) ^ 2) ^ 0.5.
+    // (x ^ c1) ^ c is x ^ (c1 * c) only for integer exponents with an exact
+    // product: with others the sign of x ^ c1 is lost, as in ((-2) ^ 2) ^ 0.5.
     if (operation == op_pow) {
         if (auto* inner = as<boc_base_node<real>>(b); inner && inner->op_code() == op_pow) {
-            const real c1 = inner->const_value();
-            if (is_integer(c1) && is_integer(c)) {
-                inner->set_const_value(c1 * c);
+            if (real k; numeric::exact_integer_product(inner->const_value(), c, k)) {
+                inner->set_const_value(k);
                 return b;
             }
         }

@@ -29,6 +29,26 @@ int size_text_value(const real& v)
     return static_cast<int>(static_cast<std::uint32_t>(numeric::truncated_long(v)));
 }
 
+// A size is an integer, not a value of the working precision: its
+// expression is read and folded at no fewer bits than every size below 2^64
+// needs, so 5 stays 5 at 2 bits and 3.5 stays no integer.
+constexpr mpfr_prec_t size_bits = 64;
+
+class size_precision {
+public:
+    size_precision() : saved_(mpfr_get_default_prec())
+    {
+        if (saved_ < size_bits)
+            mpfr_set_default_prec(size_bits);
+    }
+    ~size_precision() { mpfr_set_default_prec(saved_); }
+    size_precision(const size_precision&) = delete;
+    size_precision& operator=(const size_precision&) = delete;
+
+private:
+    mpfr_prec_t saved_;
+};
+
 // The initialisation node of the bracket forms: [c] and [e], and the four
 // iotas [a : b] by which of a and b are constants.
 expression_node<real>* bracket_initialiser(real* base, std::size_t n, const std::vector<expression_node<real>*>& list)
@@ -62,23 +82,27 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
     if (!token_matches_kind(token_kind::open_square, 1))
         return fail("ERR155 - Expected '[' as part of vector size definition");
 
-    node_ptr size_node = parse_by_precedence(0);
-    if (!size_node)
-        return fail("ERR156 - Failed to determine size of vector '" + name + "'");
-    if (!is_constant_node(size_node)) {
-        const bool resizable = size_node->node_type() == nk_vector_size;
+    T v;
+    {
+        size_precision exact_size;
+        node_ptr size_node = parse_by_precedence(0);
+        if (!size_node)
+            return fail("ERR156 - Failed to determine size of vector '" + name + "'");
+        if (!is_constant_node(size_node)) {
+            const bool resizable = size_node->node_type() == nk_vector_size;
+            release_node(size_node);
+            return fail(std::string("ERR157 - ") +
+                        (resizable ? "Rebasable/Resizable vector cannot be used to define the size of vector"
+                                   : "Expected a constant literal number as size of vector") +
+                        " '" + name + "'");
+        }
+        v = size_node->evaluate();
         release_node(size_node);
-        return fail(std::string("ERR157 - ") +
-                    (resizable ? "Rebasable/Resizable vector cannot be used to define the size of vector"
-                               : "Expected a constant literal number as size of vector") +
-                    " '" + name + "'");
     }
-    const T v = size_node->evaluate();
-    release_node(size_node);
     const T whole = trunc(v);
     const std::size_t limit = settings.max_local_vector_size;
     // NaN fails every one of these tests.
-    if (!(v > 0) || !(v == whole) || !(whole <= T(static_cast<unsigned long>(limit))))
+    if (!(v > 0) || !(v == whole) || !(whole <= T(static_cast<unsigned long>(limit), size_bits)))
         return fail("ERR158 - Invalid vector size. Must be an integer in the range [0," +
                     int_to_text(static_cast<int>(static_cast<std::uint32_t>(limit))) +
                     "], size: " + int_to_text(size_text_value(v)));

@@ -291,6 +291,23 @@ TEST(CompoundSynthesis, PowersOfPowersMergeOnlyIntegerExponents)
     EXPECT_EQ(cc.expr.value(), mpfr::pow(real(2), 3782));
 }
 
+TEST(CompoundSynthesis, MergedPowersTakeTheExactProductOfTheirExponents)
+{
+    default_precision at(53);
+    compiler cc;
+    real& x = cc.define("x", real(-1));
+    // (2^30 + 1)^2 = 2^60 + 2^31 + 1 is odd and needs 61 bits: rounded to 53
+    // it would be even and lose the sign of x.
+    ASSERT_TRUE(cc.compile("(x^1073741825)^1073741825"));
+    auto* merged = dynamic_cast<voc_base_node<real>*>(cc.expr.root());
+    ASSERT_NE(merged, nullptr);
+    const real two(2, 128);
+    EXPECT_EQ(merged->const_value() - mpfr::pow(two, 60) - mpfr::pow(two, 31), 1);
+    EXPECT_EQ(cc.expr.value(), -1);
+    x = -2;
+    EXPECT_EQ(cc.expr.value(), -INFINITY);
+}
+
 TEST(CompoundSynthesis, ConstantsKeepTheirPrecision)
 {
     chain_builder b({real(7), real(3), real("0.1", 53)});

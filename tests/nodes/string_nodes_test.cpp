@@ -191,6 +191,18 @@ TEST(StringAssignments, AFailedSourceRangeChangesNothing)
     }
 }
 
+TEST(StringAssignments, AFailedSourceLeavesTheTargetsRangeOnItsCurrentString)
+{
+    string_variable s("ab"), t("cd");
+    s.node->evaluate();
+    s.value = "wxyz";
+    owned_tree n(create_node<assignment_string_node<real, asn_assignment>>(op_assign, s.node,
+                                                                          ranged(t, constant_range(9, 9))));
+    n.evaluate();
+    EXPECT_EQ(s.value, "wxyz");
+    EXPECT_EQ(s.node->node_range().end_const.second, 4u);
+}
+
 TEST(StringAssignments, ARangedAssignmentOverwritesInPlaceAndNeverGrows)
 {
     const struct { const char* before; range_pack<real> target; const char* source; const char* after; } cases[] = {
@@ -225,6 +237,29 @@ TEST(StringSwaps, TwoVariablesExchangeTheirStrings)
     EXPECT_EQ(t.value, "ab");
     owned_tree mixed(create_node<swap_string_node<real>>(s.node, literal("x")));
     EXPECT_FALSE(mixed.root->is_valid());
+}
+
+TEST(StringSwaps, BothRangesDescribeTheExchangedStrings)
+{
+    string_variable s("ab"), t("wxyz");
+    owned_tree n(create_node<swap_string_node<real>>(s.node, t.node));
+    n.evaluate();
+    EXPECT_EQ(s.node->node_range().end_const.second, 4u);
+    EXPECT_EQ(t.node->node_range().end_const.second, 2u);
+}
+
+TEST(StringResults, AVariableOperandIsReadAsItIsWhenItsPartIsTaken)
+{
+    string_variable s("ab");
+    s.node->evaluate();
+    string_operand<real> operand;
+    ASSERT_TRUE(operand.bind(s.node));
+    ASSERT_TRUE(operand.resolve());
+    // A later bound of the same statement changes the variable.
+    s.value = "wxyz";
+    std::string_view part;
+    ASSERT_TRUE(operand.part(part));
+    EXPECT_EQ(part, "wxyz");
 }
 
 TEST(StringSwaps, RangedPartsExchangePairByPairInIndexOrder)

@@ -100,6 +100,38 @@ TEST(OperandShapes, PowersOfPowersMergeOnlyIntegerExponents)
     EXPECT_EQ(s.root("(sin(x) ^ 3) ^ 2")->compute_depth(), 3u);
 }
 
+TEST(OperandShapes, PowersOfPowersMergeOnlyExactProducts)
+{
+    using namespace details;
+    default_precision at(53);
+    shapes s(1, 2);
+    // (2^30 + 1)^2 is odd and needs 61 bits: rounded to 53 it is even.
+    EXPECT_EQ(s.cc.value("((-x) ^ 1073741825) ^ 1073741825"), -1);
+    EXPECT_EQ(s.cc.value("((-y) ^ 1073741825) ^ 1073741825"), -INFINITY);
+    // An exact product still merges into the inner node.
+    auto* merged = dynamic_cast<boc_base_node<real>*>(s.root("((-y) ^ 62) ^ 61"));
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->const_value(), 3782);
+    EXPECT_EQ(s.cc.expr.value(), mpfr::pow(real(2), 3782));
+}
+
+TEST(OperandShapes, PowersNearSixtyCompileAtAFewBits)
+{
+    // At 2 and 3 bits the literals 60 to 64 are 64, powered in full.
+    for (mpfr_prec_t bits : {2, 3}) {
+        default_precision at(bits);
+        for (const char* e : {"60", "61", "62", "63", "64"}) {
+            shapes s(3, 1);
+            for (const char* form : {"x ^ ", "(x + y - 1) ^ ", "(x * y) ^ -"}) {
+                const std::string text = form + std::string(e);
+                const real exponent = text.find("^ -") != std::string::npos ? -real(e) : real(e);
+                EXPECT_EQ(s.cc.value(text), mpfr::pow(real(3), exponent))
+                    << text << " at " << bits << " bits: " << s.cc.first_error();
+            }
+        }
+    }
+}
+
 TEST(OperandShapes, APowerOfZeroStillRunsItsBase)
 {
     shapes s(1);

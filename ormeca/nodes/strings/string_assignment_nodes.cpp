@@ -44,8 +44,10 @@ T assignment_string_node<T, Tag>::evaluate()
         } else {
             target.assign(part.data(), part.size());
         }
-        target_var_->evaluate();
     }
+    // Also when the source fails: the range the consumer reads must describe
+    // the target's string as it is now, whatever ran in the source.
+    target_var_->evaluate();
     return numeric::quiet_nan();
 }
 
@@ -90,6 +92,10 @@ T swap_string_node<T>::evaluate()
     this->branch_[0].first->evaluate();
     this->branch_[1].first->evaluate();
     first_var_->string_storage().swap(second_var_->string_storage());
+    // A consumer that read either variable before holds its old length in
+    // the node's range.
+    first_var_->evaluate();
+    second_var_->evaluate();
     return numeric::quiet_nan();
 }
 

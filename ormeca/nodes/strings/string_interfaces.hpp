@@ -164,6 +164,10 @@ struct string_operand {
     range_pack<T>* range = nullptr;
     std::size_t r0 = 0;
     std::size_t r1 = 0;
+    // A string variable is read whole, as it is when the part is taken: a
+    // later bound of the statement may change it (a swap, an assignment)
+    // after its range was resolved.
+    bool whole = false;
 
     // Both interfaces of a string node, found once; false for anything else.
     bool bind(expression_node<T>* node)
@@ -176,6 +180,7 @@ struct string_operand {
             return false;
         string = characters;
         range = &ranged->node_range();
+        whole = node->node_type() == nk_stringvar;
         return true;
     }
     bool bound() const { return string != nullptr; }
@@ -186,7 +191,12 @@ struct string_operand {
 
     bool part(std::string_view& out) const
     {
-        return range_part(std::string_view(string->char_data(), string->string_length()), r0, r1, out);
+        const std::string_view characters(string->char_data(), string->string_length());
+        if (whole) {
+            out = characters;
+            return true;
+        }
+        return range_part(characters, r0, r1, out);
     }
 
     // The resolved bounds wait while the statement's other bounds run.
