@@ -19,7 +19,7 @@ namespace ormeca::details {
 // come. The deepest frames measured per level of a long chain (an operator
 // over a branch and a variable or another branch, a short-circuit "&", the
 // conditionals of an else-if chain, a string concatenation, an element-wise
-// vector operation) take up to about 210 bytes optimised and 450 in the
+// vector operation) take up to about 225 bytes optimised and 450 in the
 // sanitizer build.
 #if defined(ORMECA_ADDRESS_SANITIZER) || !defined(NDEBUG)
 constexpr std::size_t evaluation_stack_per_level = 1024;
