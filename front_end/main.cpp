@@ -1,4 +1,7 @@
+#include <malloc.h>
 #include <mpfr.h>
+
+#include <cstdio>
 
 #include "front_end/repl_context.hpp"
 #include "ormeca/compositor/recursion_limit.hpp"
@@ -7,23 +10,43 @@
 
 namespace {
 
-// Evaluation recurses once per tree level, and the main thread's stack grows
-// up to the soft limit: make room for the deepest tree the parser accepts,
-// and for as many user-function calls in progress as may be.
-void make_room_for_deep_trees()
-{
-    ormeca::details::reserve_evaluation_stack(ormeca::parser_settings().max_node_depth,
-                                              ormeca::details::recursion_stack_bytes);
-}
+// The whole session, on the thread that compiles and evaluates. MPFR's
+// precision and constant caches belong to the thread that uses them.
+struct session {
+    int argc;
+    char** argv;
+    int status = 1;
+
+    void operator()()
+    {
+        mpfr_set_default_prec(1024);
+        // Evaluation makes and drops a temporary value per operation;
+        // recycling their limbs keeps loops close to the speed of
+        // hand-written MPFR code.
+        ormeca::details::numeric::use_value_pool();
+        status = ormeca::calc::run_repl(argc, argv);
+        mpfr_free_cache();
+    }
+};
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    make_room_for_deep_trees();
-    mpfr_set_default_prec(1024);
-    // Evaluation makes and drops a temporary value per operation; recycling
-    // their limbs keeps loops close to the speed of hand-written MPFR code.
-    ormeca::details::numeric::use_value_pool();
-    return ormeca::calc::run_repl(argc, argv);
+    // Only one thread ever allocates: a second malloc arena would only take
+    // address space from a process under an address-space limit.
+    mallopt(M_ARENA_MAX, 1);
+    // Evaluation recurses once per tree level and once per user-function
+    // call: the session runs on a stack of its own, sized for the deepest
+    // tree the parser accepts and for as many calls in progress as may be,
+    // whatever the stack limit of the process.
+    const std::size_t stack_bytes = ormeca::details::evaluation_thread_stack_bytes(
+        ormeca::parser_settings().max_node_depth, ormeca::details::recursion_stack_bytes);
+    session s{argc, argv};
+    if (!ormeca::details::run_on_own_stack(stack_bytes, s)) {
+        std::printf("ERROR - Cannot start: no thread with a stack of %zu KiB for evaluation could be made\n",
+                    stack_bytes / 1024);
+        return 1;
+    }
+    return s.status;
 }

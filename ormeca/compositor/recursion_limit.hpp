@@ -47,14 +47,15 @@ constexpr std::size_t max_calls_in_progress = 10000;
 
 inline thread_local std::size_t calls_in_progress = 0;
 
-// The stack one call of a small body takes, with room to spare (measured:
-// about 450 bytes optimised, 1200 in the sanitizer build). The front end
-// gives evaluation the stack of max_calls_in_progress such calls on top of
-// the deepest tree.
+// The stack one call of a small body takes, with room to spare. Measured
+// over ten thousand calls in progress: about 300 bytes for a conditional
+// sum and 680 with a loop or a return around the call, optimised; 850 and
+// 2100 in the sanitizer build. The front end gives evaluation the stack of
+// max_calls_in_progress such calls on top of the deepest tree.
 #if defined(ORMECA_ADDRESS_SANITIZER) || !defined(NDEBUG)
 constexpr std::size_t call_stack_per_call = 4096;
 #else
-constexpr std::size_t call_stack_per_call = 1024;
+constexpr std::size_t call_stack_per_call = 2048;
 #endif
 constexpr std::size_t recursion_stack_bytes = max_calls_in_progress * call_stack_per_call;
 

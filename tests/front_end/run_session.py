@@ -6,6 +6,7 @@ A session NAME is a set of files beside each other:
   NAME.in     standard input (empty when absent)
   NAME.args   command-line arguments, one per line
   NAME.limit  address-space limit for the process, in MiB
+  NAME.stack  stack limit for the process, soft and hard, in KiB
   NAME.status expected exit status (0 when absent)
   NAME.stdout a path standard output is written to instead of being
               captured (such as /dev/full); NAME.out is then empty
@@ -115,10 +116,18 @@ def read_optional(path, default=b""):
         return default
 
 
-def limit_address_space(mib):
+def set_limits(address_mib, stack_kib):
+    """What the child sets before it runs the calculator; None when nothing."""
+    if not address_mib and not stack_kib:
+        return None
+
     def apply():
-        size = mib * 1024 * 1024
-        resource.setrlimit(resource.RLIMIT_AS, (size, size))
+        if address_mib:
+            size = address_mib * 1024 * 1024
+            resource.setrlimit(resource.RLIMIT_AS, (size, size))
+        if stack_kib:
+            size = stack_kib * 1024
+            resource.setrlimit(resource.RLIMIT_STACK, (size, size))
 
     return apply
 
@@ -142,6 +151,7 @@ def run_session(calc, session, cwd, timeout):
     stdin = read_optional(session + ".in")
     args = [a for a in read_optional(session + ".args").decode().split("\n") if a]
     limit = read_optional(session + ".limit").strip()
+    stack = read_optional(session + ".stack").strip()
     status = int(read_optional(session + ".status", b"0").strip())
     stdout_path = read_optional(session + ".stdout").decode().strip()
     stdin_path = read_optional(session + ".stdin").decode().strip()
@@ -160,7 +170,7 @@ def run_session(calc, session, cwd, timeout):
                 stderr=subprocess.PIPE,
                 cwd=cwd,
                 timeout=timeout,
-                preexec_fn=limit_address_space(int(limit)) if limit else None,
+                preexec_fn=set_limits(int(limit or 0), int(stack or 0)),
             )
         finally:
             if stdout_path:

@@ -1,18 +1,32 @@
 #include <gtest/gtest.h>
 #include <mpreal.h>
 
+#include <cstdio>
+
 #include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/evaluation_stack.hpp"
 #include "ormeca/parser/parser_settings.hpp"
 
-// Every test runs at the precision the calculator uses, with the stack the
-// calculator gives the deepest tree its parser accepts and the user-function
-// calls that may be in progress.
+// Every test runs as the calculator's session does: on a thread with the
+// stack it gives the deepest tree its parser accepts and the user-function
+// calls that may be in progress, at the precision it uses.
 int main(int argc, char** argv)
 {
-    ormeca::details::reserve_evaluation_stack(ormeca::parser_settings().max_node_depth,
-                                              ormeca::details::recursion_stack_bytes);
-    mpfr::mpreal::set_default_prec(1024);
+    // A death test's child starts afresh rather than forking beside the
+    // waiting main thread.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const std::size_t stack_bytes = ormeca::details::evaluation_thread_stack_bytes(
+        ormeca::parser_settings().max_node_depth, ormeca::details::recursion_stack_bytes);
+    int status = 1;
+    auto run = [&status] {
+        mpfr::mpreal::set_default_prec(1024);
+        status = RUN_ALL_TESTS();
+        mpfr_free_cache();
+    };
+    if (!ormeca::details::run_on_own_stack(stack_bytes, run)) {
+        std::fprintf(stderr, "no thread with a stack of %zu KiB for the tests could be made\n", stack_bytes / 1024);
+        return 1;
+    }
+    return status;
 }
