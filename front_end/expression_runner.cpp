@@ -33,14 +33,14 @@ std::string& trim_whitespace(std::string& text)
 
 namespace {
 
-// Brings a kept constant to the precision of the line about to run; a user
-// variable of the same name is not a constant and stays as it is.
+// Brings a kept constant to the precision of the line about to run, made
+// when the line reads it; a user variable of the same name is not a
+// constant and stays as it is.
 void follow_precision(table_type& table, const char* name, const real& (*value_at)(mpfr_prec_t))
 {
-    const mpfr_prec_t precision = mpfr_get_default_prec();
     details::variable_slot<real>* slot = table.variable_slot(name);
-    if (slot && table.is_constant(name) && mpfr_get_prec(slot->value().mpfr_srcptr()) != precision)
-        table.replace_constant(name, value_at(precision));
+    if (slot && table.is_constant(name))
+        slot->defer(value_at, mpfr_get_default_prec());
 }
 
 } // namespace
@@ -57,7 +57,7 @@ void reset_variables(repl_context& context)
     table.clear_variables();
     if (table.register_pi() && table.register_epsilon())
         table.register_infinity();
-    table.define_constant("e", details::numeric::e_at(mpfr_get_default_prec()));
+    table.define_deferred_constant("e", details::numeric::e_at);
 }
 
 namespace {

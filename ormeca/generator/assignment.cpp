@@ -62,7 +62,7 @@ void generator::lodge_assignment(int target_kind, node_ptr target)
     if (target_kind != atk_variable)
         return;
     for (const auto& entry : first.data()->variables.map) {
-        if (entry.second.second->node() == target) {
+        if (entry.second.second->node_identity() == target) {
             parser_.usage.note_assignment_target(entry.first, atk_variable);
             return;
         }

@@ -1,23 +1,50 @@
 #include "ormeca/numeric/constants.hpp"
 
-#include <map>
+#include <list>
+#include <utility>
 
 namespace ormeca::details::numeric {
 
 namespace {
 
-using constant_cache = std::map<mpfr_prec_t, real>;
+// Most recent first; a list keeps its values in place, so a returned
+// reference stays valid while its entry is kept.
+using constant_cache = std::list<std::pair<mpfr_prec_t, real>>;
 
-// The map keeps its values in place, so a returned reference stays valid.
+constant_cache& pi_cache()
+{
+    static constant_cache cache;
+    return cache;
+}
+
+constant_cache& e_cache()
+{
+    static constant_cache cache;
+    return cache;
+}
+
+std::size_t& computed()
+{
+    static std::size_t count = 0;
+    return count;
+}
+
 template <void (*Compute)(real&)>
 const real& cached(constant_cache& cache, mpfr_prec_t precision)
 {
-    const auto found = cache.find(precision);
-    if (found != cache.end())
-        return found->second;
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->first == precision) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().second;
+        }
+    }
     real value = result_at(precision);
     Compute(value);
-    return cache.emplace(precision, std::move(value)).first->second;
+    ++computed();
+    cache.emplace_front(precision, std::move(value));
+    if (cache.size() > kept_constant_precisions)
+        cache.pop_back();
+    return cache.front().second;
 }
 
 void compute_pi(real& r) { mpfr_const_pi(r.mpfr_ptr(), rounding()); }
@@ -26,16 +53,12 @@ void compute_e(real& r) { mpfr_exp(r.mpfr_ptr(), real(1, 2).mpfr_srcptr(), round
 
 } // namespace
 
-const real& pi_at(mpfr_prec_t precision)
-{
-    static constant_cache cache;
-    return cached<compute_pi>(cache, precision);
-}
+const real& pi_at(mpfr_prec_t precision) { return cached<compute_pi>(pi_cache(), precision); }
 
-const real& e_at(mpfr_prec_t precision)
-{
-    static constant_cache cache;
-    return cached<compute_e>(cache, precision);
-}
+const real& e_at(mpfr_prec_t precision) { return cached<compute_e>(e_cache(), precision); }
+
+std::size_t constants_computed() { return computed(); }
+
+std::size_t constants_kept() { return pi_cache().size() + e_cache().size(); }
 
 } // namespace ormeca::details::numeric

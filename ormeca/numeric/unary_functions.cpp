@@ -1,6 +1,7 @@
 #include "ormeca/numeric/unary_operators.hpp"
 
 #include "ormeca/numeric/constants.hpp"
+#include "ormeca/numeric/error_function.hpp"
 
 namespace ormeca::details {
 
@@ -41,8 +42,7 @@ real ncdf(const real& x)
     real q = result_at(p);
     mpfr_div(q.mpfr_ptr(), x.mpfr_srcptr(), root_two.mpfr_srcptr(), rounding());
     mpfr_neg(q.mpfr_ptr(), q.mpfr_srcptr(), rounding());
-    real r = result_at(p);
-    mpfr_erfc(r.mpfr_ptr(), q.mpfr_srcptr(), rounding());
+    real r = complementary_error_function(q);
     mpfr_div_2ui(r.mpfr_ptr(), r.mpfr_srcptr(), 1, rounding());
     return r;
 }

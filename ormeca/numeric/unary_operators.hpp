@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ormeca/numeric/error_function.hpp"
 #include "ormeca/numeric/formula_terms.hpp"
 #include "ormeca/numeric/operator_code.hpp"
 #include "ormeca/numeric/real.hpp"

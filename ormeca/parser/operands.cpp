@@ -159,7 +159,7 @@ bool parser<real>::simplify_negated_variable(node_ptr& node)
         if (!table.valid())
             continue;
         for (const auto& entry : table.data()->variables.map)
-            if (&entry.second.second->value() == storage) {
+            if (entry.second.second->storage_identity() == storage) {
                 variable = entry.second.second->node();
                 resolved_variables_.insert(entry.second.second);
                 break;

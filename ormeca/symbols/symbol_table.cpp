@@ -102,6 +102,15 @@ bool symbol_table<T>::define_constant(const std::string& name, const T& value)
 }
 
 template <typename T>
+bool symbol_table<T>::define_deferred_constant(const std::string& name,
+                                               typename details::variable_slot<T>::filler make)
+{
+    if (!can_add(name))
+        return false;
+    return data()->variables.add(name, new details::variable_slot<T>(make, mpfr_get_default_prec()), true);
+}
+
+template <typename T>
 bool symbol_table<T>::define_variable(const std::string& name, const T& value)
 {
     return add_variable(name, value, false);
@@ -168,7 +177,7 @@ bool symbol_table<T>::replace_constant(const std::string& name, const T& value)
 {
     if (!is_constant(name))
         return false;
-    variable_slot(name)->value() = value;
+    variable_slot(name)->assign(value);
     return true;
 }
 
@@ -189,7 +198,7 @@ T make_infinity()
 template <typename T>
 bool symbol_table<T>::register_pi()
 {
-    return define_constant("pi", details::numeric::pi_at(mpfr_get_default_prec()));
+    return define_deferred_constant("pi", details::numeric::pi_at);
 }
 
 template <typename T>

@@ -112,6 +112,9 @@ public:
     bool is_symbol_defined(const std::string& name, bool check_reserved) const;
 
     bool define_constant(const std::string& name, const T& value);
+    // A constant made by make at the default precision of now, on its first
+    // read (deferred slot, variable_slot.hpp).
+    bool define_deferred_constant(const std::string& name, typename details::variable_slot<T>::filler make);
     bool define_variable(const std::string& name, const T& value);
     bool define_vector(const std::string& name, T* data, std::size_t size);
     bool register_function(const std::string& name, ifunction<T>* function);

@@ -43,5 +43,23 @@ TEST(Constants, EachPrecisionIsComputedOnceAndKeptInPlace)
     EXPECT_EQ(mpfr_get_prec(e.mpfr_srcptr()), 300);
 }
 
+TEST(Constants, OnlyTheLastFewPrecisionsAreKeptAndComeBackRight)
+{
+    // Two rounds over the oracle's precisions between a hundred others: the
+    // cache stays small, and a value pushed out is made again, rounded right.
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t k = 0; k < constant_count; ++k) {
+            for (mpfr_prec_t p = 100; p < 200; ++p) {
+                numeric::pi_at(p);
+                numeric::e_at(p);
+            }
+            EXPECT_LE(numeric::constants_kept(), 2 * numeric::kept_constant_precisions);
+            SCOPED_TRACE(::testing::Message() << oracle_constant_precisions[k] << " bits");
+            EXPECT_TRUE(same_real(numeric::pi_at(oracle_constant_precisions[k]), oracle_pi[k]));
+            EXPECT_TRUE(same_real(numeric::e_at(oracle_constant_precisions[k]), oracle_e[k]));
+        }
+    }
+}
+
 } // namespace
 } // namespace ormeca::details

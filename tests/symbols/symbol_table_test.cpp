@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ormeca/numeric/constants.hpp"
 #include "ormeca/parser/parser.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 #include "support/default_precision.hpp"
@@ -234,6 +235,42 @@ TEST(SymbolTable, ReplacingAConstantChangesItInPlaceButNotEarlierCompiles)
     EXPECT_EQ(t.variable_node("x")->evaluate(), 1);
     EXPECT_FALSE(t.replace_constant("e", real(2)));
     EXPECT_EQ(t.variable_node("e"), nullptr);
+}
+
+TEST(SymbolTable, DeferredConstantsAreMadeOnlyWhenALineReadsThem)
+{
+    // A precision no other test asks for, so nothing is cached for it yet.
+    const ormeca::testing::default_precision at_p(777);
+    const std::size_t before = details::numeric::constants_computed();
+    table t;
+    ASSERT_TRUE(t.register_pi());
+    ASSERT_TRUE(t.define_deferred_constant("e", details::numeric::e_at));
+    ASSERT_TRUE(t.define_variable("x", real(1)));
+    parser<real> p;
+    expression<real> unused;
+    unused.register_symbol_table(t);
+    ASSERT_TRUE(p.compile("x := x + 1", unused));
+    EXPECT_EQ(unused.value(), 2);
+    EXPECT_EQ(details::numeric::constants_computed(), before);
+
+    expression<real> used;
+    used.register_symbol_table(t);
+    ASSERT_TRUE(p.compile("pi", used));
+    EXPECT_EQ(details::numeric::constants_computed(), before + 1);
+    EXPECT_EQ(used.value(), mpfr::const_pi(777));
+    EXPECT_EQ(used.value().getPrecision(), 777);
+
+    // Deferring again to another precision makes nothing until the next read.
+    t.variable_slot("pi")->defer(details::numeric::pi_at, 779);
+    t.variable_slot("e")->defer(details::numeric::e_at, 779);
+    EXPECT_EQ(details::numeric::constants_computed(), before + 1);
+    EXPECT_EQ(t.variable_node("e")->evaluate(), mpfr::exp(real(1, 779)));
+    EXPECT_EQ(t.variable_node("e")->evaluate().getPrecision(), 779);
+    EXPECT_EQ(details::numeric::constants_computed(), before + 2);
+    // A replaced constant drops the value it awaited, unmade.
+    EXPECT_TRUE(t.replace_constant("pi", real(3)));
+    EXPECT_EQ(t.variable_node("pi")->evaluate(), 3);
+    EXPECT_EQ(details::numeric::constants_computed(), before + 2);
 }
 
 TEST(SymbolTable, VariableValuesAreCollectedInNameOrderIgnoringCase)

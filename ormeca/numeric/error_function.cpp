@@ -1,0 +1,184 @@
+#include "ormeca/numeric/error_function.hpp"
+
+#include <cmath>
+
+namespace ormeca::details::numeric {
+
+namespace {
+
+// MPFR sums erf(x) = 2x/sqrt(pi) * sum_k (-t)^k / (k! (2k+1)), t = x^2, and
+// its error bound overflows when a partial sum falls about 2^1000 below the
+// term just added; an exactly cancelling sum would fare no better. The
+// screen sums the same series at a precision where its own error stays
+// near 2^-100, and flags a partial sum within 2^-40 of its last term: a
+// margin wide enough for every precision, and hit by chance about once in
+// 2^38 arguments. Below t = 2.9 the terms fall from the first, so no partial
+// sum comes below 1 - t/3. Beyond e^-t < 2^-(0.7p + 64) erf rounds to +-1
+// and erfc(-|x|) to 2 without a series; erfc(|x|) is screened much further
+// (its way in MPFR is not documented, and the abort was seen up to t = 475
+// at 1100 bits), yet not where a value that small takes an asymptotic
+// expansion.
+constexpr double screen_from = 2.9;
+constexpr long flag_margin = 40;
+constexpr double bits_per_unit_of_t = 1.4427; // 1 / ln 2, rounded up
+
+double square_of(const real& x)
+{
+    const double d = mpfr_get_d(x.mpfr_srcptr(), MPFR_RNDN);
+    return d * d;
+}
+
+double screen_cap(mpfr_prec_t p, bool small_complement)
+{
+    const double bits = static_cast<double>(p);
+    return small_complement ? 2.0 * bits + 1024.0 : 0.7 * bits + 64.0;
+}
+
+bool partial_sum_cancels(const real& x, double t_estimate)
+{
+    const mpfr_prec_t w = 128 + static_cast<mpfr_prec_t>(std::ceil(bits_per_unit_of_t * t_estimate));
+    real t = result_at(w), power = result_at(w), term = result_at(w), sum = result_at(w), noise = result_at(w);
+    real scratch = result_at(w);
+    mpfr_sqr(t.mpfr_ptr(), x.mpfr_srcptr(), MPFR_RNDN);
+    mpfr_set_ui(power.mpfr_ptr(), 1, MPFR_RNDN);
+    mpfr_set_ui(sum.mpfr_ptr(), 1, MPFR_RNDN);
+    // The screen's own error: 2^20 steps of w bits on the largest term.
+    mpfr_set_ui_2exp(noise.mpfr_ptr(), 1, 20 - w, MPFR_RNDN);
+    for (unsigned long k = 1;; ++k) {
+        mpfr_mul(power.mpfr_ptr(), power.mpfr_srcptr(), t.mpfr_srcptr(), MPFR_RNDN);
+        mpfr_div_ui(power.mpfr_ptr(), power.mpfr_srcptr(), k, MPFR_RNDN);
+        mpfr_div_ui(term.mpfr_ptr(), power.mpfr_srcptr(), 2 * k + 1, MPFR_RNDN);
+        if (k % 2 == 1)
+            mpfr_sub(sum.mpfr_ptr(), sum.mpfr_srcptr(), term.mpfr_srcptr(), MPFR_RNDN);
+        else
+            mpfr_add(sum.mpfr_ptr(), sum.mpfr_srcptr(), term.mpfr_srcptr(), MPFR_RNDN);
+        mpfr_mul_2si(scratch.mpfr_ptr(), term.mpfr_srcptr(), 20 - w, MPFR_RNDN);
+        if (mpfr_cmp(scratch.mpfr_srcptr(), noise.mpfr_srcptr()) > 0)
+            mpfr_set(noise.mpfr_ptr(), scratch.mpfr_srcptr(), MPFR_RNDN);
+        mpfr_mul_2si(scratch.mpfr_ptr(), term.mpfr_srcptr(), -flag_margin, MPFR_RNDN);
+        mpfr_add(scratch.mpfr_ptr(), scratch.mpfr_srcptr(), noise.mpfr_srcptr(), MPFR_RNDN);
+        if (mpfr_cmpabs(sum.mpfr_srcptr(), scratch.mpfr_srcptr()) <= 0)
+            return true;
+        // Once the terms fall, every later partial sum stays within the next
+        // term of this one; when that term, with the screen's own error, is
+        // below half of it, none comes near zero.
+        if (static_cast<double>(k) > t_estimate + 1.0) {
+            mpfr_add(scratch.mpfr_ptr(), term.mpfr_srcptr(), noise.mpfr_srcptr(), MPFR_RNDN);
+            mpfr_mul_2ui(scratch.mpfr_ptr(), scratch.mpfr_srcptr(), 1, MPFR_RNDN);
+            if (mpfr_cmpabs(sum.mpfr_srcptr(), scratch.mpfr_srcptr()) > 0)
+                return false;
+        }
+    }
+}
+
+// sum_k a (2a^2)^k / (1 * 3 * ... * (2k+1)) for a > 0, every step rounded in
+// one direction; the upward sum adds a bound of the tail it leaves out.
+real positive_series(const real& a, mpfr_prec_t w, mpfr_rnd_t direction)
+{
+    real two_t = result_at(w), term = result_at(w), sum = result_at(w);
+    mpfr_sqr(two_t.mpfr_ptr(), a.mpfr_srcptr(), direction);
+    mpfr_mul_2ui(two_t.mpfr_ptr(), two_t.mpfr_srcptr(), 1, direction);
+    const double two_t_above = mpfr_get_d(two_t.mpfr_srcptr(), MPFR_RNDU);
+    mpfr_set(term.mpfr_ptr(), a.mpfr_srcptr(), direction);
+    mpfr_set(sum.mpfr_ptr(), a.mpfr_srcptr(), direction);
+    for (unsigned long k = 1;; ++k) {
+        mpfr_mul(term.mpfr_ptr(), term.mpfr_srcptr(), two_t.mpfr_srcptr(), direction);
+        mpfr_div_ui(term.mpfr_ptr(), term.mpfr_srcptr(), 2 * k + 1, direction);
+        mpfr_add(sum.mpfr_ptr(), sum.mpfr_srcptr(), term.mpfr_srcptr(), direction);
+        // From here each term is at most half the one before, so the tail is
+        // below the last term, itself below the sum's last bit.
+        const bool halving = 2.0 * two_t_above <= static_cast<double>(2 * k + 3);
+        if (halving && mpfr_access::get_exp(term.mpfr_srcptr()) < mpfr_access::get_exp(sum.mpfr_srcptr()) - w - 2) {
+            if (direction == MPFR_RNDU)
+                mpfr_add(sum.mpfr_ptr(), sum.mpfr_srcptr(), term.mpfr_srcptr(), MPFR_RNDU);
+            return sum;
+        }
+    }
+}
+
+// 2/sqrt(pi) * e^{-a^2} * the positive series, bounded below or above.
+real erf_bound(const real& a, mpfr_prec_t w, mpfr_rnd_t direction)
+{
+    const mpfr_rnd_t opposite = direction == MPFR_RNDD ? MPFR_RNDU : MPFR_RNDD;
+    real root_pi = result_at(w);
+    mpfr_const_pi(root_pi.mpfr_ptr(), opposite);
+    mpfr_sqrt(root_pi.mpfr_ptr(), root_pi.mpfr_srcptr(), opposite);
+    real r = result_at(w);
+    mpfr_ui_div(r.mpfr_ptr(), 2, root_pi.mpfr_srcptr(), direction);
+    real damping = result_at(w);
+    mpfr_sqr(damping.mpfr_ptr(), a.mpfr_srcptr(), opposite);
+    mpfr_neg(damping.mpfr_ptr(), damping.mpfr_srcptr(), MPFR_RNDN);
+    mpfr_exp(damping.mpfr_ptr(), damping.mpfr_srcptr(), direction);
+    mpfr_mul(r.mpfr_ptr(), r.mpfr_srcptr(), damping.mpfr_srcptr(), direction);
+    const real sum = positive_series(a, w, direction);
+    mpfr_mul(r.mpfr_ptr(), r.mpfr_srcptr(), sum.mpfr_srcptr(), direction);
+    return r;
+}
+
+enum class wanted { erf, erfc };
+
+// Ziv's way: bound the value below and above, and widen the working
+// precision until both bounds round to the same value at x's precision.
+// Neither function takes a representable value at a nonzero argument, so
+// the loop ends.
+real own_series(const real& x, wanted f)
+{
+    const mpfr_prec_t p = precision_of(x);
+    const bool negative = mpfr_sgn(x.mpfr_srcptr()) < 0;
+    real a = result_at(p);
+    mpfr_abs(a.mpfr_ptr(), x.mpfr_srcptr(), MPFR_RNDN);
+    const double t = square_of(x);
+    // 1 - erf(a) loses the bits of e^{-t} it cancels.
+    const double cancelled = f == wanted::erfc && !negative ? bits_per_unit_of_t * t + 8.0 : 0.0;
+    mpfr_prec_t w = p + 64 + static_cast<mpfr_prec_t>(std::ceil(cancelled + std::log2(t + 2.0)));
+    for (;;) {
+        const real low = erf_bound(a, w, MPFR_RNDD), high = erf_bound(a, w, MPFR_RNDU);
+        real lo = result_at(w), hi = result_at(w);
+        if (f == wanted::erf && !negative) {
+            mpfr_set(lo.mpfr_ptr(), low.mpfr_srcptr(), MPFR_RNDN);
+            mpfr_set(hi.mpfr_ptr(), high.mpfr_srcptr(), MPFR_RNDN);
+        } else if (f == wanted::erf) {
+            mpfr_neg(lo.mpfr_ptr(), high.mpfr_srcptr(), MPFR_RNDN);
+            mpfr_neg(hi.mpfr_ptr(), low.mpfr_srcptr(), MPFR_RNDN);
+        } else if (!negative) {
+            mpfr_ui_sub(lo.mpfr_ptr(), 1, high.mpfr_srcptr(), MPFR_RNDD);
+            mpfr_ui_sub(hi.mpfr_ptr(), 1, low.mpfr_srcptr(), MPFR_RNDU);
+        } else {
+            mpfr_add_ui(lo.mpfr_ptr(), low.mpfr_srcptr(), 1, MPFR_RNDD);
+            mpfr_add_ui(hi.mpfr_ptr(), high.mpfr_srcptr(), 1, MPFR_RNDU);
+        }
+        real r = result_at(p), other = result_at(p);
+        mpfr_set(r.mpfr_ptr(), lo.mpfr_srcptr(), rounding());
+        mpfr_set(other.mpfr_ptr(), hi.mpfr_srcptr(), rounding());
+        if (equal_exactly(r, other))
+            return r;
+        w += w / 2;
+    }
+}
+
+} // namespace
+
+bool erf_needs_own_series(const real& x, bool complement)
+{
+    if (!mpfr_access::regular_p(x.mpfr_srcptr()))
+        return false;
+    const double t = square_of(x);
+    const bool small_complement = complement && mpfr_sgn(x.mpfr_srcptr()) > 0;
+    return t > screen_from && t <= screen_cap(precision_of(x), small_complement) && partial_sum_cancels(x, t);
+}
+
+real error_function(const real& x)
+{
+    if (erf_needs_own_series(x, false))
+        return own_series(x, wanted::erf);
+    return at_own_precision<mpfr_erf>(x);
+}
+
+real complementary_error_function(const real& x)
+{
+    if (erf_needs_own_series(x, true))
+        return own_series(x, wanted::erfc);
+    return at_own_precision<mpfr_erfc>(x);
+}
+
+} // namespace ormeca::details::numeric
