@@ -1,11 +1,14 @@
-// The cost of compiling long texts: long sums, many local definitions and
-// long short-circuit chains. Each should grow about linearly with the length.
+// The cost of compiling long texts: long sums, many local definitions, long
+// short-circuit chains, long joins of string literals, and many user
+// functions. Each should grow about linearly with the length.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "ormeca/compositor/composed_functions.hpp"
+#include "ormeca/compositor/function_compositor.hpp"
 #include "ormeca/parser/parser.hpp"
 
 namespace {
@@ -85,5 +88,41 @@ void compile_short_circuit_chain(benchmark::State& state)
 }
 
 BENCHMARK(compile_short_circuit_chain)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
+
+// «('a' + 'a' + ... + 'a')[]»: each join of two literals is made at compile
+// time, into one literal.
+void compile_literal_join(benchmark::State& state)
+{
+    ormeca::parser<real> parser;
+    ormeca::symbol_table<real> table;
+    const int literals = static_cast<int>(state.range(0));
+    std::string text = "('a'";
+    for (int i = 1; i < literals; ++i)
+        text += " + 'a'";
+    compile_each_iteration(state, parser, text + ")[]", table);
+}
+
+BENCHMARK(compile_literal_join)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
+
+// One-line definitions «fI(x) { x + I }» registered one after the other, as
+// a script file hands them over; every body sees all the earlier functions.
+void register_definitions(benchmark::State& state)
+{
+    using compositor = ormeca::function_compositor<real>;
+    const int count = static_cast<int>(state.range(0));
+    std::vector<compositor::function> definitions;
+    for (int i = 0; i < count; ++i)
+        definitions.emplace_back("f" + std::to_string(i), "{ x + " + std::to_string(i) + " }",
+                                 std::vector<std::string>{"x"});
+    for (auto _ : state) {
+        ormeca::symbol_table<real> functions;
+        compositor c(functions);
+        for (const compositor::function& f : definitions)
+            if (!c.add(f, true))
+                state.SkipWithError("definition refused");
+    }
+}
+
+BENCHMARK(register_definitions)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
 
 } // namespace

@@ -15,7 +15,9 @@ The goals are aims, not tests.
 
 Of the growth benchmarks the fastest runs of the larger and the smaller text
 are compared: compile time should grow about as the length does, and each
-take under a second.
+take under a second (registering 10000 user functions under two). The
+calculator loading a script of 10000 one-line definitions is timed the same
+way against 2500 of them, and its memory is shown.
 """
 import json
 import os
@@ -68,6 +70,8 @@ def workload(name, goal, other_loops=()):
 COMPILE_GROWTH = [
     ("compile_definitions", 10000, 40000, 5.0, 1.0),
     ("compile_short_circuit_chain", 20000, 80000, 5.0, 1.0),
+    ("compile_literal_join", 200000, 800000, 5.0, 1.0),
+    ("register_definitions", 2500, 10000, 5.0, 2.0),
 ]
 
 
@@ -95,6 +99,44 @@ def compile_growth(results):
     return ok
 
 
+def run_measured(command):
+    """Wall time and largest resident set (bytes) of one run; the output is dropped."""
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    elapsed = time.perf_counter() - start
+    # Reaped here: the handle must not wait for it again.
+    code = child.returncode = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        raise subprocess.CalledProcessError(code, command)
+    return elapsed, usage.ru_maxrss * 1024
+
+
+# The calculator loading a script of one-line definitions, as $load does:
+# (smaller, larger, goal for the time ratio, goals for the larger in s and MB).
+LOAD_GROWTH = (2500, 10000, 5.0, 2.0, 100)
+
+
+def load_growth(tmp):
+    small, large, ratio_goal, time_goal, memory_goal = LOAD_GROWTH
+    figures = {}
+    for count in (small, large):
+        script = os.path.join(tmp, "definitions_%d.txt" % count)
+        with open(script, "w") as f:
+            for i in range(count):
+                f.write("function f%d(x) { x + %d }\n" % (i, i))
+            f.write("f%d(1)\n" % (count - 1))
+        runs = [run_measured([CALC, script]) for _ in range(3)]
+        figures[count] = (min(t for t, _ in runs), max(m for _, m in runs))
+    (t_small, _), (t_large, m_large) = figures[small], figures[large]
+    ratio = t_large / t_small
+    megabytes = m_large / 2 ** 20
+    met = ratio <= ratio_goal and t_large < time_goal and megabytes < memory_goal
+    print("load_definitions: %d in %.3f s, %d in %.3f s and %.0f MB, ratio %.2f (goal <= %.1f, %d in < %.0f s "
+          "and < %d MB)%s" % (small, t_small, large, t_large, megabytes, ratio, ratio_goal, large, time_goal,
+                              memory_goal, "" if met else "  MISSED"))
+
+
 def main():
     ok = all([workload("w1", 0.6, ["w1_word_constants"]), workload("w2", 1.0), workload("w3", 3.0),
               workload("w4", 1.3), workload("w5", 1.3), workload("w6", 1.3)])
@@ -105,7 +147,8 @@ def main():
                         "--benchmark_out_format=json"], check=True)
         with open(out) as f:
             results = json.load(f)
-    ok = compile_growth(results) and ok
+        ok = compile_growth(results) and ok
+        load_growth(tmp)
     return 0 if ok else 1
 
 

@@ -1,5 +1,6 @@
 #include "front_end/script_files.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,17 +93,20 @@ bool register_definition(repl_context& context, function_definition&& record)
         table.remove_function(record.name);
         erase_definition_record(context, record.name);
     }
-    context.function_definitions.reserve(context.function_definitions.size() + 1);
+    // Room made ahead, doubling, so that registering stays linear.
+    auto& records = context.function_definitions;
+    if (records.size() == records.capacity())
+        records.reserve(std::max<std::size_t>(16, 2 * records.capacity()));
     if (!context.compositor.add(description, true)) {
         table.remove_function(record.name);
         std::printf("Error - Failed to add function: %s\n", record.name.c_str());
         return false;
     }
-    std::printf("Function[%02d]\n", static_cast<int>(context.function_definitions.size()));
+    std::printf("Function[%02d]\n", static_cast<int>(records.size()));
     std::printf("Name: %s      \n", record.name.c_str());
     std::printf("Vars: (%s)    \n", vars.c_str());
     std::printf("%s\n", rule.c_str());
-    context.function_definitions.push_back(std::move(record));
+    records.push_back(std::move(record));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ormeca/compositor/composed_functions.hpp"
+#include "ormeca/lexer/tokenizer.hpp"
 #include "ormeca/numeric/real.hpp"
 
 namespace ormeca {
@@ -34,6 +35,19 @@ typename Compositor::base_func* make_composed(std::size_t parameter_count, std::
     using maker = typename Compositor::base_func* (*)(std::size_t, bool);
     static const maker makers[] = {&make_composed<Compositor, N>...};
     return makers[parameter_count](stack_reserve, returns_values);
+}
+
+// The names a text can look up: its symbol tokens. Scanning stops at a
+// lexer error, where the compile fails before it looks up any name.
+std::vector<std::string> symbol_names(const std::string& text)
+{
+    details::tokenizer lexer;
+    lexer.scan(text);
+    std::vector<std::string> names;
+    for (const details::token& t : lexer.tokens())
+        if (t.kind == details::token_kind::symbol)
+            names.push_back(t.text);
+    return names;
 }
 
 } // namespace
@@ -101,10 +115,22 @@ template <typename T>
 bool function_compositor<T>::compile_function_body(const std::string& name, const std::string& body,
                                                    const std::deque<std::string>& parameters, bool returns_values)
 {
+    // Each parameter is an uninitialised local of its own, defined ahead of
+    // the body, which runs as a sequence block with a scope of its own.
+    std::string text;
+    for (const std::string& parameter : parameters)
+        text += " var " + parameter + "{};\n";
+    if (!body.empty() && body.front() == '{' && body.back() == '}')
+        text += "~" + body + ";";
+    else
+        text += "~{" + body + "};";
+
     expression<T> compiled;
     symbol_table<T> local_table;
     local_table.clear_symbol_table();
-    local_table.import_symbol_table(table_);
+    // The functions the text names, not the whole table: a copy of every
+    // function for every body would grow as the square of their number.
+    local_table.import_symbol_table(table_, symbol_names(text));
     if (local_table.register_pi() && local_table.register_epsilon())
         local_table.register_infinity();
     error_list_.clear();
@@ -121,16 +147,6 @@ bool function_compositor<T>::compile_function_body(const std::string& name, cons
     compiled.register_symbol_table(local_table);
     for (symbol_table<T>* table : auxiliary_tables_)
         compiled.register_symbol_table(*table);
-
-    // Each parameter is an uninitialised local of its own, defined ahead of
-    // the body, which runs as a sequence block with a scope of its own.
-    std::string text;
-    for (const std::string& parameter : parameters)
-        text += " var " + parameter + "{};\n";
-    if (!body.empty() && body.front() == '{' && body.back() == '}')
-        text += "~" + body + ";";
-    else
-        text += "~{" + body + "};";
 
     if (!parser_.compile(text, compiled)) {
         remove_function(name, n);

@@ -130,14 +130,20 @@ const void* generator::string_target_address(node_ptr target)
 
 generator::node_ptr generator::fold_string_literals(operator_code operation, node_ptr (&branch)[2])
 {
+    if (operation == op_add) {
+        // The left literal takes the right's text and becomes the join.
+        node_ptr result = branch[0];
+        static_cast<string_literal_node<real>*>(result)->append(
+            static_cast<string_literal_node<real>*>(branch[1])->text());
+        release_node(branch[1]);
+        branch[0] = branch[1] = nullptr;
+        return result;
+    }
     comparison_operand left = take_operand(branch[0]);
     comparison_operand right = take_operand(branch[1]);
     node_ptr result = nullptr;
-    if (operation == op_add) {
-        result = create_node<string_literal_node<real>>(left.text + right.text);
-    } else if (node_ptr comparison = create_sos_node(operation, left, right)) {
+    if (node_ptr comparison = create_sos_node(operation, left, right))
         result = fold_to_literal(comparison);
-    }
     if (result) {
         release_node(branch[0]);
         release_node(branch[1]);

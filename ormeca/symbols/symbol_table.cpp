@@ -1,5 +1,7 @@
 #include "ormeca/symbols/symbol_table.hpp"
 
+#include <iterator>
+
 #include "ormeca/numeric/constants.hpp"
 #include "ormeca/symbols/vocabulary.hpp"
 
@@ -8,13 +10,23 @@ namespace ormeca {
 
 namespace details {
 
-template <typename T>
-symbol_table_data<T>::symbol_table_data()
+namespace {
+
+const std::set<std::string>& reserved_name_set()
 {
-    for (const std::string& word : reserved_word_list)
-        reserved_names.insert(word);
-    for (const std::string& symbol : reserved_symbol_list)
-        reserved_names.insert(symbol);
+    static const std::set<std::string> names = [] {
+        std::set<std::string> set(std::begin(reserved_word_list), std::end(reserved_word_list));
+        set.insert(std::begin(reserved_symbol_list), std::end(reserved_symbol_list));
+        return set;
+    }();
+    return names;
+}
+
+} // namespace
+
+template <typename T>
+symbol_table_data<T>::symbol_table_data() : reserved_names(reserved_name_set())
+{
 }
 
 } // namespace details
@@ -252,24 +264,57 @@ std::size_t symbol_table<T>::collect_variable_values(variable_list& list) const
     return data()->variables.map.size();
 }
 
+namespace {
+
+// Visits every entry of a store, or with names only the entries of those
+// names (in any case), each as often as it is named.
+template <typename Store, typename Visit>
+void visit_entries(const Store& store, const std::vector<std::string>* names, Visit visit)
+{
+    if (!names) {
+        for (const auto& entry : store.map)
+            visit(entry);
+        return;
+    }
+    for (const std::string& name : *names) {
+        const auto found = store.map.find(name);
+        if (found != store.map.end())
+            visit(*found);
+    }
+}
+
+} // namespace
+
 template <typename T>
 void symbol_table<T>::import_symbol_table(const symbol_table& source)
+{
+    import_functions(source, nullptr);
+}
+
+template <typename T>
+void symbol_table<T>::import_symbol_table(const symbol_table& source, const std::vector<std::string>& names)
+{
+    import_functions(source, &names);
+}
+
+template <typename T>
+void symbol_table<T>::import_functions(const symbol_table& source, const std::vector<std::string>* names)
 {
     if (!valid() || !source.valid() || source.holder_ == holder_)
         return;
     auto& target = *data();
     const auto& from = *source.data();
     const auto copy_store = [&](const auto& from_store, auto& to_store) {
-        for (const auto& entry : from_store.map)
+        visit_entries(from_store, names, [&](const auto& entry) {
             if (is_valid_symbol_name(entry.first, true) && !is_symbol_defined(entry.first, true) &&
                 !to_store.contains(entry.first))
                 to_store.add(entry.first, entry.second.second, entry.second.first);
+        });
     };
     copy_store(from.functions, target.functions);
     copy_store(from.vararg_functions, target.vararg_functions);
     for (const auto* store : {&from.generic_functions, &from.string_functions, &from.overload_functions})
-        for (const auto& entry : store->map)
-            register_generic_function(entry.first, entry.second.second);
+        visit_entries(*store, names, [&](const auto& entry) { register_generic_function(entry.first, entry.second.second); });
 }
 
 template <typename T>

@@ -66,8 +66,9 @@ struct symbol_table_data {
     symbol_store<igeneric_function<T>> overload_functions;
     symbol_store<vector_holder<T>> vectors;
     symbol_store<stringvar_node<T>> strings;
-    // Exact spelling: «if» is reserved, «IF» is not.
-    std::set<std::string> reserved_names;
+    // Exact spelling: «if» is reserved, «IF» is not. One set serves every
+    // table, as a compiled body keeps a table of its own.
+    const std::set<std::string>& reserved_names;
 };
 
 enum table_mutability : int { tm_mutable = 1, tm_immutable = 2 };
@@ -140,6 +141,9 @@ public:
     std::size_t collect_variable_values(variable_list& list) const;
 
     void import_symbol_table(const symbol_table& source);
+    // The same for the given names only (in any case): what a text that
+    // uses no other names sees, at a cost that does not grow with the source.
+    void import_symbol_table(const symbol_table& source, const std::vector<std::string>& names);
     void import_variables(const symbol_table& source);
     void import_vectors(const symbol_table& source);
 
@@ -153,6 +157,8 @@ public:
 private:
     bool can_add(const std::string& name) const;
     bool add_variable(const std::string& name, const T& value, bool constant);
+    // Every function registration of source, or those of the names given.
+    void import_functions(const symbol_table& source, const std::vector<std::string>* names);
 
     details::symbol_table_holder<T>* holder_;
 };

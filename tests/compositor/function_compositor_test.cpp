@@ -113,6 +113,32 @@ TEST(FunctionCompositor, AFunctionCallsItselfAndEarlierFunctions)
     EXPECT_FALSE(k.define("early", {"x"}, "{ late(x) }"));
 }
 
+// A body sees the functions its text names: one defined later is an
+// undefined symbol at its place in the generated text, one named in
+// another case is found, and a redefinition reaches later bodies only.
+TEST(FunctionCompositor, ABodyBindsTheFunctionsItNamesWhenItCompiles)
+{
+    composing k;
+    ASSERT_TRUE(k.define("inc", {"x"}, "{ x + 1 }"));
+    const std::string body = "{ INC(x) + late(x) }";
+    EXPECT_FALSE(k.define("early", {"x"}, body));
+    ASSERT_EQ(k.c.error_count(), 1u);
+    const parse_error_entry error = k.c.get_error(0);
+    EXPECT_EQ(error.diagnostic, "ERR232 - Undefined symbol: 'late'");
+    EXPECT_EQ(error.token.text, "late");
+    const std::string generated = " var x{};\n~" + body + ";";
+    EXPECT_EQ(error.token.position, generated.find("late"));
+
+    ASSERT_TRUE(k.define("late", {"x"}, "{ x * 10 }"));
+    ASSERT_TRUE(k.define("early", {"x"}, body));
+    EXPECT_EQ(k.value("early(2)"), 3 + 20);
+    k.functions.remove_function("late");
+    ASSERT_TRUE(k.define("late", {"x"}, "{ x * 100 }"));
+    ASSERT_TRUE(k.define("fresh", {"x"}, body));
+    EXPECT_EQ(k.value("early(2)"), 3 + 20);
+    EXPECT_EQ(k.value("fresh(2)"), 3 + 200);
+}
+
 TEST(FunctionCompositor, ABodysOwnUninitialisedDefinitionIsAnOrdinaryLocal)
 {
     composing k;

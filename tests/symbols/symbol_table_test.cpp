@@ -338,6 +338,38 @@ TEST(SymbolTable, ImportsShareFunctionsValuesAndElements)
     EXPECT_EQ(other.variable_node("c")->evaluate(), 9);
 }
 
+TEST(SymbolTable, AnImportByNamesTakesThoseNamesAsTheWholeImportWould)
+{
+    table source;
+    constant_function f, g, taken, unnamed;
+    generic_function h("T");
+    source.register_function("Fast", &f);
+    source.register_function("g", &g);
+    source.register_function("taken", &taken);
+    source.register_function("unnamed", &unnamed);
+    source.register_generic_function("h", &h);
+
+    table whole, named;
+    for (table* t : {&whole, &named})
+        t->define_variable("taken", real(0));
+    whole.import_symbol_table(source);
+    // Names in another case, twice, and one the source does not hold.
+    named.import_symbol_table(source, {"fAST", "G", "g", "taken", "h", "absent"});
+
+    for (const char* name : {"fast", "g", "taken"}) {
+        const auto* expected = whole.data()->functions.find(name);
+        const auto* found = named.data()->functions.find(name);
+        ASSERT_EQ(found != nullptr, expected != nullptr) << name;
+        if (found) {
+            EXPECT_EQ(found->second, expected->second) << name;
+        }
+    }
+    EXPECT_EQ(named.data()->functions.map.begin()->first, "Fast");
+    EXPECT_EQ(named.data()->generic_functions.get("H"), &h);
+    EXPECT_EQ(named.data()->functions.get("unnamed"), nullptr);
+    EXPECT_EQ(named.data()->functions.count, 2u);
+}
+
 TEST(SymbolTable, TheCallsAnIfunctionDoesNotProvideGiveNaN)
 {
     constant_function f;

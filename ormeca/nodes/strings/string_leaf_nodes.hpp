@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -77,6 +78,14 @@ public:
     }
 
     node_kind node_type() const override { return nk_string_literal; }
+
+    // Joins more to the end in place: a chain of joined literals then grows
+    // the one text, amortised, instead of copying it at every join.
+    void append(std::string_view more)
+    {
+        this->text_.append(more);
+        this->range_.set_whole(this->text_.size());
+    }
 };
 
 // s[r0:r1]: the variable's whole string, shown with the written range.
