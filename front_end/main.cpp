@@ -3,6 +3,7 @@
 #include "front_end/repl_context.hpp"
 #include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/evaluation_stack.hpp"
+#include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/numeric/value_pool.hpp"
 
 namespace {
@@ -25,5 +26,7 @@ int main(int argc, char* argv[])
     // Evaluation makes and drops a temporary value per operation; recycling
     // their limbs keeps loops close to the speed of hand-written MPFR code.
     ormeca::details::numeric::use_value_pool();
+    // Running out of memory inside MPFR then ends the line, not the program.
+    ormeca::details::numeric::use_memory_reserve();
     return ormeca::calc::run_repl(argc, argv);
 }

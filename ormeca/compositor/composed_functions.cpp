@@ -198,6 +198,14 @@ void function_compositor<T>::base_func::restore_frame()
 }
 
 template <typename T>
+void function_compositor<T>::base_func::release_idle_frames()
+{
+    const std::size_t in_use = active_calls_ == 0 ? 0 : active_calls_ - 1;
+    if (saved_frames_.size() > in_use)
+        saved_frames_.erase(saved_frames_.begin() + static_cast<std::ptrdiff_t>(in_use), saved_frames_.end());
+}
+
+template <typename T>
 template <std::size_t N>
 T function_compositor<T>::func_nparam_retval<N>::run_body(expression<T>& body)
 {

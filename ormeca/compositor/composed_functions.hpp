@@ -8,6 +8,7 @@
 
 #include "ormeca/compositor/function_compositor.hpp"
 #include "ormeca/nodes/node_state.hpp"
+#include "ormeca/numeric/memory_reserve.hpp"
 
 namespace ormeca {
 
@@ -88,12 +89,14 @@ protected:
         save_frame(!(is_parameter(arguments) || ...));
         T result = [&] {
             try {
+                details::numeric::check_memory();
                 std::size_t k = 0;
                 // A parameter takes the argument's precision and value.
                 ((*param_refs_[k++] = arguments), ...);
                 return run_body(body_);
             } catch (...) {
                 restore_frame();
+                release_idle_frames();
                 throw;
             }
         }();
@@ -114,6 +117,9 @@ private:
 
     void save_frame(bool move_parameters);
     void restore_frame();
+    // A line that fails (out of memory, say) drops the storage its deeper
+    // calls kept, rather than holding it for a recursion to come.
+    void release_idle_frames();
     bool is_parameter(const T& value) const
     {
         return std::find(param_refs_.begin(), param_refs_.end(), &value) != param_refs_.end();

@@ -24,5 +24,7 @@ inline constexpr bool value_pool_available = true;
 // after values already exist. Idempotent; installs nothing where the pool is
 // not available.
 void use_value_pool();
+// Whether GMP allocates through the pool now.
+bool value_pool_in_use();
 
 } // namespace ormeca::details::numeric
