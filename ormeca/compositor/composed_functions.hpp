@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include <gmp.h>
+
 #include "ormeca/compositor/function_compositor.hpp"
 #include "ormeca/nodes/node_state.hpp"
 #include "ormeca/numeric/memory_reserve.hpp"
@@ -105,10 +107,11 @@ protected:
     }
 
 private:
-    // A saved frame: parameters, local values and node-held values in that
-    // order, then the local and node-held strings, then node-held sizes and
-    // flags.
+    // A saved frame: the local and node-held vectors packed in that order;
+    // the parameters, then the other local and node-held values; the local
+    // and node-held strings; the node-held sizes and flags.
     struct frame {
+        std::vector<mp_limb_t> packed;
         std::vector<T> values;
         std::vector<std::string> strings;
         std::vector<std::size_t> sizes;
@@ -139,6 +142,8 @@ private:
     std::size_t local_value_total_ = 0;
     details::node_state_list<T> node_state_;
     std::size_t frame_values_ = 0;
+    // Of those, the ones not packed.
+    std::size_t frame_scalars_ = 0;
     std::size_t frame_strings_ = 0;
     // Whether a frame holds anything at all.
     bool frame_used_ = false;

@@ -19,14 +19,15 @@ def limited(name, mib, steps):
     write(os.path.join(UNSAN, name + ".limit"), "%d\n" % mib)
 
 
-# Each frame of the recursion saves a local vector of 10,000 values: deeper
-# calls than fit under the limit, well within the recursion limit.
+# Each frame of the recursion saves a local vector of 10,000 values (packed,
+# about 320 KB): deeper calls than fit under the limit, well within the
+# recursion limit.
 deep = "deep(n) { var v[10000] := [n]; if (n > 0) deep(n - 1) + v[0]; else v[9999]; }"
-limited("out_of_memory_frames", 1024, [
+limited("out_of_memory_frames", 512, [
     *define(deep, echo(0, "deep", ["n"])),
     ("deep(3000)", OUT_OF_MEMORY),
-    # Half the memory again: the failed line's frames were freed.
-    ("deep(300)", result(300 * 301 // 2)),
+    # Most of the memory again: the failed line's frames were freed.
+    ("deep(1000)", result(1000 * 1001 // 2)),
     ("deep(3000)", OUT_OF_MEMORY),
     ("1+1", result(2)),
 ])
