@@ -56,9 +56,9 @@ void use_memory_reserve()
 
 void rearm_memory_reserve()
 {
+    memory_exhausted = false;
     if (!reserve_kept)
         return;
-    memory_exhausted = false;
     const mpfr_prec_t precision = mpfr_get_default_prec();
     if (precision > largest_precision)
         largest_precision = precision;
@@ -82,6 +82,9 @@ void* allocate_or_use_reserve(std::size_t size)
         return p;
     if (size == 0)
         return nullptr;
+    // Without a reserve kept there is no line to end, only this allocation.
+    if (!reserve_kept)
+        throw std::bad_alloc();
     memory_exhausted = true;
     if (reserve) {
         std::free(reserve);

@@ -33,16 +33,16 @@ std::size_t memory_reserve_bytes(mpfr_prec_t precision);
 // routes GMP's allocations through the failure path below unless the value
 // pool (which does so itself) is installed. Idempotent.
 void use_memory_reserve();
-// After a line of work: makes the reserve again (or larger, for a larger
-// default precision) and clears the flag. Nothing when no reserve is kept.
+// After a line of work: clears the flag and makes the reserve again (or
+// larger, for a larger default precision) where one is kept.
 void rearm_memory_reserve();
 // Whether a reserve is held now, and its size.
 std::size_t memory_reserve_held();
 
 // GMP's allocations go through this instead of malloc: on failure it gives
-// up the reserve and tries again. With no reserve left it throws
-// std::bad_alloc from inside the allocation, the one way left that is not an
-// abort.
+// up the reserve and tries again. With no reserve left (or none kept) it
+// throws std::bad_alloc from inside the allocation, the one way left that is
+// not an abort.
 void* allocate_or_use_reserve(std::size_t size);
 
 // Test hook: the malloc that comes after this many more behaves once as if

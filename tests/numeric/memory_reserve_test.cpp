@@ -4,6 +4,7 @@
 
 #include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/numeric/real.hpp"
+#include "ormeca/numeric/value_pool.hpp"
 #include "support/default_precision.hpp"
 
 namespace ormeca::details::numeric {
@@ -18,9 +19,14 @@ TEST(MemoryReserve, NothingIsKeptUntilAskedFor)
 {
     rearm_memory_reserve();
     EXPECT_EQ(memory_reserve_held(), 0u);
-    simulate_allocation_failure_after(-1);
-    EXPECT_EQ(real(5, unpooled) - 2, 3);
+    use_value_pool();
+    if (!value_pool_in_use())
+        GTEST_SKIP() << "no allocation functions of ours without the reserve";
+    // No line to end: the allocation itself fails, and nothing is flagged.
+    simulate_allocation_failure_after(0);
+    EXPECT_THROW(real(5, unpooled), std::bad_alloc);
     EXPECT_FALSE(memory_exhausted);
+    EXPECT_EQ(real(5, unpooled) - 2, 3);
 }
 
 TEST(MemoryReserve, AFailedAllocationIsServedByGivingUpTheReserve)
