@@ -6,6 +6,7 @@
 #include "front_end/repl_context.hpp"
 #include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/evaluation_stack.hpp"
+#include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/numeric/value_pool.hpp"
 
 namespace {
@@ -24,6 +25,9 @@ struct session {
         // recycling their limbs keeps loops close to the speed of
         // hand-written MPFR code.
         ormeca::details::numeric::use_value_pool();
+        // Running out of memory inside MPFR then ends the line, not the
+        // program.
+        ormeca::details::numeric::use_memory_reserve();
         status = ormeca::calc::run_repl(argc, argv);
         mpfr_free_cache();
     }

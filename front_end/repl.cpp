@@ -8,6 +8,7 @@
 #include "front_end/expression_runner.hpp"
 #include "front_end/repl_context.hpp"
 #include "front_end/script_files.hpp"
+#include "ormeca/numeric/memory_reserve.hpp"
 
 namespace ormeca::calc {
 
@@ -165,6 +166,7 @@ int run_session(int argc, char* argv[])
             // A huge line may not even fit twice; the next one still runs.
             print_out_of_memory();
         }
+        details::numeric::rearm_memory_reserve();
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "front_end/expression_runner.hpp"
+#include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/symbols/name_rules.hpp"
 
 namespace ormeca::calc {
@@ -244,13 +245,14 @@ void load_function_definitions(repl_context& context, std::string text, bool fro
                 text.erase(0, 1);
         }
         const std::size_t expression_from = register_definitions(context, text);
-        if (expression_from == std::string::npos)
-            return;
-        text.erase(0, expression_from);
-        run_expression(context, text);
+        if (expression_from != std::string::npos) {
+            text.erase(0, expression_from);
+            run_expression(context, text);
+        }
     } catch (const std::bad_alloc&) {
         print_out_of_memory();
     }
+    details::numeric::rearm_memory_reserve();
 }
 
 } // namespace ormeca::calc

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "ormeca/compositor/packed_values.hpp"
 #include "ormeca/nodes/functions/function_nodes.hpp"
 
 namespace ormeca {
@@ -72,6 +73,11 @@ bool function_compositor<T>::base_func::bind_body(const expression<T>& compiled)
     }
     gather_body_nodes();
     frame_values_ = n + local_value_total_ + node_state_.value_total();
+    frame_scalars_ = n;
+    for (const auto& range : local_value_refs_)
+        frame_scalars_ += range.second == 1;
+    for (const auto& range : node_state_.values())
+        frame_scalars_ += range.second == 1;
     frame_strings_ = local_string_refs_.size() + node_state_.strings().size();
     frame_used_ = frame_values_ != 0 || frame_strings_ != 0 || !node_state_.empty();
 
@@ -119,22 +125,29 @@ T function_compositor<T>::base_func::run_body(expression<T>& body)
 namespace {
 
 // Walks a frame's values and strings against the storage they belong to, in
-// the order the frame keeps them: parameter(storage, saved) for the
-// parameters, other(storage, saved) for the rest.
-template <typename T, typename Frame, typename Parameter, typename Other>
+// the order the frame keeps them: vectors(first, count) for the ranges of
+// more than one value, first of all; parameter(storage, saved) for the
+// parameters; other(storage, saved) for the rest.
+template <typename T, typename Frame, typename Vectors, typename Parameter, typename Other>
 void pair_frame(Frame& saved, const std::vector<T*>& params, const std::vector<std::pair<T*, std::size_t>>& locals,
                 const std::vector<std::string*>& strings, const details::node_state_list<T>& held,
-                Parameter parameter, Other other)
+                Vectors vectors, Parameter parameter, Other other)
 {
+    for (const auto& range : locals)
+        if (range.second > 1)
+            vectors(range.first, range.second);
+    for (const auto& range : held.values())
+        if (range.second > 1)
+            vectors(range.first, range.second);
     T* value = saved.values.data();
     for (T* p : params)
         parameter(*p, *value++);
     for (const auto& range : locals)
-        for (std::size_t i = 0; i < range.second; ++i)
-            other(range.first[i], *value++);
+        if (range.second == 1)
+            other(*range.first, *value++);
     for (const auto& range : held.values())
-        for (std::size_t i = 0; i < range.second; ++i)
-            other(range.first[i], *value++);
+        if (range.second == 1)
+            other(*range.first, *value++);
     std::string* text = saved.strings.data();
     for (std::string* s : strings)
         other(*s, *text++);
@@ -166,21 +179,30 @@ void function_compositor<T>::base_func::save_frame(bool move_parameters)
 {
     const std::size_t depth = active_calls_;
     if (depth != 0 && frame_used_) {
-        if (saved_frames_.size() < depth) {
+        const bool fresh_frame = saved_frames_.size() < depth;
+        if (fresh_frame) {
             frame fresh;
-            fresh.values.resize(frame_values_);
+            fresh.values.resize(frame_scalars_);
             fresh.strings.resize(frame_strings_);
             fresh.sizes.resize(node_state_.sizes().size());
             fresh.flags.resize(node_state_.flags().size());
             saved_frames_.push_back(std::move(fresh));
         }
         frame& saved = saved_frames_[depth - 1];
+        saved.packed.clear();
+        // Packed first: what may fail to fit does so before a parameter has moved.
+        const auto pack = [&saved](T* first, std::size_t count) { details::pack_values(saved.packed, first, count); };
         // The running call goes on with its locals as they are, so those are copied.
         if (move_parameters)
-            pair_frame(saved, param_refs_, local_value_refs_, local_string_refs_, node_state_, exchange, copy_to_frame);
-        else
-            pair_frame(saved, param_refs_, local_value_refs_, local_string_refs_, node_state_, copy_to_frame,
+            pair_frame(saved, param_refs_, local_value_refs_, local_string_refs_, node_state_, pack, exchange,
                        copy_to_frame);
+        else
+            pair_frame(saved, param_refs_, local_value_refs_, local_string_refs_, node_state_, pack, copy_to_frame,
+                       copy_to_frame);
+        // A deep recursion keeps many of these: no room beyond what the first
+        // save needed (a kept frame grows again if it must).
+        if (fresh_frame)
+            saved.packed.shrink_to_fit();
     }
     // Counted last: a frame that failed to save is not restored.
     active_calls_ = depth + 1;
@@ -192,9 +214,21 @@ void function_compositor<T>::base_func::restore_frame()
     const std::size_t depth = --active_calls_;
     if (depth == 0 || saved_frames_.size() < depth)
         return;
+    frame& saved = saved_frames_[depth - 1];
+    std::size_t at = 0;
+    const auto unpack = [&saved, &at](T* first, std::size_t count) {
+        at = details::unpack_values(saved.packed, at, first, count);
+    };
     // The ending call's values are dropped, so the saved ones move back.
-    pair_frame(saved_frames_[depth - 1], param_refs_, local_value_refs_, local_string_refs_, node_state_, exchange,
-               exchange);
+    pair_frame(saved, param_refs_, local_value_refs_, local_string_refs_, node_state_, unpack, exchange, exchange);
+}
+
+template <typename T>
+void function_compositor<T>::base_func::release_idle_frames()
+{
+    const std::size_t in_use = active_calls_ == 0 ? 0 : active_calls_ - 1;
+    if (saved_frames_.size() > in_use)
+        saved_frames_.erase(saved_frames_.begin() + static_cast<std::ptrdiff_t>(in_use), saved_frames_.end());
 }
 
 template <typename T>

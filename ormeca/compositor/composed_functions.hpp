@@ -6,8 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include <gmp.h>
+
 #include "ormeca/compositor/function_compositor.hpp"
 #include "ormeca/nodes/node_state.hpp"
+#include "ormeca/numeric/memory_reserve.hpp"
 
 namespace ormeca {
 
@@ -88,12 +91,14 @@ protected:
         save_frame(!(is_parameter(arguments) || ...));
         T result = [&] {
             try {
+                details::numeric::check_memory();
                 std::size_t k = 0;
                 // A parameter takes the argument's precision and value.
                 ((*param_refs_[k++] = arguments), ...);
                 return run_body(body_);
             } catch (...) {
                 restore_frame();
+                release_idle_frames();
                 throw;
             }
         }();
@@ -102,10 +107,11 @@ protected:
     }
 
 private:
-    // A saved frame: parameters, local values and node-held values in that
-    // order, then the local and node-held strings, then node-held sizes and
-    // flags.
+    // A saved frame: the local and node-held vectors packed in that order;
+    // the parameters, then the other local and node-held values; the local
+    // and node-held strings; the node-held sizes and flags.
     struct frame {
+        std::vector<mp_limb_t> packed;
         std::vector<T> values;
         std::vector<std::string> strings;
         std::vector<std::size_t> sizes;
@@ -114,6 +120,9 @@ private:
 
     void save_frame(bool move_parameters);
     void restore_frame();
+    // A line that fails (out of memory, say) drops the storage its deeper
+    // calls kept, rather than holding it for a recursion to come.
+    void release_idle_frames();
     bool is_parameter(const T& value) const
     {
         return std::find(param_refs_.begin(), param_refs_.end(), &value) != param_refs_.end();
@@ -133,6 +142,8 @@ private:
     std::size_t local_value_total_ = 0;
     details::node_state_list<T> node_state_;
     std::size_t frame_values_ = 0;
+    // Of those, the ones not packed.
+    std::size_t frame_scalars_ = 0;
     std::size_t frame_strings_ = 0;
     // Whether a frame holds anything at all.
     bool frame_used_ = false;

@@ -1,6 +1,7 @@
 #include "ormeca/lexer/tokenizer.hpp"
 
 #include "ormeca/lexer/text_compare.hpp"
+#include "ormeca/numeric/memory_reserve.hpp"
 
 namespace ormeca::details {
 
@@ -362,7 +363,11 @@ bool token_cursor::load_text(std::string_view text)
 
 void token_cursor::advance_token()
 {
-    if (lexer_.read_position < lexer_.size())
+    // Out of memory: the text ends here, and the parse fails on its usual
+    // paths, freeing what it built (the compile then reports it).
+    if (numeric::memory_exhausted)
+        current_ = lexer_.end_token();
+    else if (lexer_.read_position < lexer_.size())
         current_ = lexer_[lexer_.read_position++];
     else
         current_ = lexer_.end_token();

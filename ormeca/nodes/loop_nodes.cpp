@@ -1,5 +1,7 @@
 #include "ormeca/nodes/loop_nodes.hpp"
 
+#include "ormeca/numeric/memory_reserve.hpp"
+
 namespace ormeca::details {
 
 namespace {
@@ -29,6 +31,7 @@ bool run_body(expression_node<T>* body, T& result)
 template <bool CatchSignals, typename T, typename Check>
 bool run_round(Check& check, expression_node<T>* body, T& result)
 {
+    numeric::check_memory();
     if (!check.permit()) {
         check.stop();
         return false;

@@ -1,6 +1,7 @@
 #include "ormeca/numeric/value_pool.hpp"
 
-#include <cstdio>
+#include "ormeca/numeric/memory_reserve.hpp"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -43,13 +44,7 @@ void* allocate(std::size_t size)
             return b;
         }
     }
-    void* p = std::malloc(size);
-    if (!p && size != 0) {
-        // As GMP's own allocator does: there is no way to report it to the caller.
-        std::fputs("ormeca: out of memory\n", stderr);
-        std::abort();
-    }
-    return p;
+    return allocate_or_use_reserve(size);
 }
 
 void release(void* p, std::size_t size)
@@ -79,6 +74,13 @@ void use_value_pool()
 {
     if (value_pool_available)
         mp_set_memory_functions(allocate, reallocate, release);
+}
+
+bool value_pool_in_use()
+{
+    void* (*installed)(std::size_t) = nullptr;
+    mp_get_memory_functions(&installed, nullptr, nullptr);
+    return installed == allocate;
 }
 
 } // namespace ormeca::details::numeric

@@ -21,8 +21,11 @@ inline constexpr bool value_pool_available = true;
 // that the temporaries every evaluation creates and drops are recycled rather
 // than returned to malloc each time. Process-wide and meant for a
 // single-threaded program; blocks stay malloc blocks, so it may be installed
-// after values already exist. Idempotent; installs nothing where the pool is
+// after values already exist. A malloc that fails goes to the memory reserve
+// (memory_reserve.hpp). Idempotent; installs nothing where the pool is
 // not available.
 void use_value_pool();
+// Whether GMP allocates through the pool now.
+bool value_pool_in_use();
 
 } // namespace ormeca::details::numeric

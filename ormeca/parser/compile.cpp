@@ -1,5 +1,7 @@
 #include "ormeca/parser/parser.hpp"
 
+#include "ormeca/numeric/memory_reserve.hpp"
+
 namespace ormeca {
 
 using namespace details;
@@ -81,7 +83,8 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
     advance_token();
 
     node_ptr node = parse_statement_list();
-    if (node && is_current(token_kind::end)) {
+    // Memory that ran out stopped the parse (or may have left it short).
+    if (node && is_current(token_kind::end) && !numeric::memory_exhausted) {
         // Without a return statement the expression has no return flag.
         bool* return_flag = nullptr;
         if (return_present)
@@ -104,6 +107,7 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
     scopes.clear_scope_elements();
     resolved_variables_.clear();
     reset_return_state();
+    numeric::check_memory();
     return false;
 }
 

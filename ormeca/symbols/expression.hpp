@@ -5,6 +5,7 @@
 
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/functions/parameter_store.hpp"
+#include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 
 namespace ormeca {
@@ -90,7 +91,13 @@ public:
     // Replaces the body by a fresh one over node; a null node changes nothing.
     void set_root_node(details::expression_node<T>* node);
 
-    T value() const { return block_->root->evaluate(); }
+    // Memory that ran out during the evaluation ends it here at the latest.
+    T value() const
+    {
+        T result = block_->root->evaluate();
+        details::numeric::check_memory();
+        return result;
+    }
     details::expression_node<T>* root() const { return block_ ? block_->root : nullptr; }
     details::expression_block<T>* block() const { return block_; }
 

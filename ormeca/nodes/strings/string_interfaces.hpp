@@ -10,6 +10,7 @@
 
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/node_state.hpp"
+#include "ormeca/numeric/memory_reserve.hpp"
 
 // What every string-valued node offers its consumers: its current characters
 // and the range of them it stands for. A consumer evaluates the node, resolves
@@ -129,6 +130,7 @@ constexpr std::size_t max_string_length = std::size_t{1} << 28;
 
 inline void check_string_growth(std::size_t length, std::size_t added)
 {
+    numeric::check_memory();
     if (added > max_string_length || length > max_string_length - added)
         throw std::bad_alloc();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/numeric/real.hpp"
 
 namespace ormeca::details {
@@ -22,7 +23,12 @@ T* allocate_vector_elements(std::size_t n)
         std::free(trial);
     else if (n != 0)
         throw std::bad_alloc();
-    return new T[n];
+    T* elements = new T[n];
+    if (numeric::memory_exhausted) {
+        delete[] elements;
+        throw std::bad_alloc();
+    }
+    return elements;
 }
 
 template <typename T>
