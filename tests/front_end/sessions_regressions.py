@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Sessions of statements that end at their own ";" where an enclosing
-construct wants a ";" of its own: the initialiser of a variable definition
-and the consequent of a switch or [*] case. The ended statement ends the
+construct wants a ";" of its own: the initialiser of a variable definition,
+the consequent of a switch or [*] case, and the first two sections of a
+for-loop's header. The ended statement ends the
 enclosing one too, as it does an if's consequent; a second ";" still
 parses. Values worked out by hand."""
 import sys
@@ -53,4 +54,18 @@ session("regressions_case_ends", [
     ("[*] { case 1 : var v[1] := {4}; case 1 : if (0) 5; else 2; }", result(2)),
     # Without a ";" the consequent is still refused.
     (NO_END, table(NO_END, [("ERR091 - Expected ';' at end of case for switch statement", at(NO_END, "default"), SYN)])),
+])
+
+# Header sections that end themselves; t sums the values i took.
+session("regressions_for_header_ends", [
+    # i = 1, 2, 3.
+    ("var t := 0; for (var i := if (0) 5; else 1; i < 4; i += 1) { t += i }; t", result(6)),
+    # i = 2, 3.
+    ("var t := 0; var i := 0; for (i := if (1) 2; i < 4; i += 1) { t += i }; t", result(5)),
+    ("var t := 0; for (var i := var v[1] := {2}; i < 4; i += 1) { t += i }; t", result(5)),
+    # i = 0, 1, 2.
+    ("var t := 0; for (var i := 0; if (1) i < 3; i += 1) { t += i }; t", result(3)),
+    # The doubled ";" still parses.
+    ("var t := 0; for (var i := if (1) 0;; i < 3; i += 1) { t += i }; t", result(3)),
+    ("var t := 0; for (var i := 0; if (1) i < 3;; i += 1) { t += i }; t", result(3)),
 ])
