@@ -2,9 +2,9 @@
 """Sessions of statements that end at their own ";" where an enclosing
 construct wants a ";" of its own: the initialiser of a variable definition,
 the consequent of a switch or [*] case, and the first two sections of a
-for-loop's header. The ended statement ends the
-enclosing one too, as it does an if's consequent; a second ";" still
-parses. Values worked out by hand."""
+for-loop's header. The ended statement ends the enclosing one too, as it
+does an if's consequent; a second ";" still parses. Values worked out by
+hand."""
 import sys
 
 sys.dont_write_bytecode = True
@@ -38,7 +38,7 @@ steps.append(("f(3) + f(-3)", result(11)))
 session("regressions_definition_ends", steps)
 
 NO_END = "switch { case 1 : 5 default : 6; }"
-# Case consequents that end themselves; r records which bodies ran.
+# Case consequents that end themselves.
 session("regressions_case_ends", [
     ("switch { case 1 : if (1) 5; default : 9; }", result(5)),
     ("switch { case 0 : if (1) 5; default : 9; }", result(9)),
