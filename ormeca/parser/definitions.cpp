@@ -69,8 +69,9 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
             return nullptr;
         }
     }
+    // An initialiser that ended itself at its own ";" ends the definition.
     if (!is_current(token_kind::end) && !is_current(token_kind::close_paren) &&
-        !is_current(token_kind::close_square) && !is_current(token_kind::close_brace)) {
+        !is_current(token_kind::close_square) && !is_current(token_kind::close_brace) && !statement_ended()) {
         record_error(em_syntax, current_token(), "ERR180 - Expected ';' after variable definition", ORMECA_SITE);
         release_node(initialiser);
         return nullptr;

@@ -41,7 +41,8 @@ bool parse_case(parser<real>& p, std::vector<node_ptr>& cases, const case_errors
     }
     if (!(b[1] = parse_case_consequent(p, errors.source)))
         return false;
-    if (!p.token_matches_kind(token_kind::end, 1)) {
+    // A consequent that ended itself at its own ";" needs no second one.
+    if (!p.token_matches_kind(token_kind::end, 1) && !p.statement_ended()) {
         p.record_error(em_syntax, p.current_token(), errors.missing_semicolon, ORMECA_SITE);
         return false;
     }
@@ -93,7 +94,7 @@ parser<real>::node_ptr parser<real>::parse_switch_statement()
             if (!(fallback[0] = parse_case_consequent(*this, "switch-default")))
                 return nullptr;
             default_given = true;
-            if (!token_matches_kind(token_kind::end, 1)) {
+            if (!token_matches_kind(token_kind::end, 1) && !statement_ended()) {
                 record_error(em_syntax, current_token(), "ERR094 - Expected ';' at end of default for switch statement",
                              ORMECA_SITE);
                 return nullptr;
