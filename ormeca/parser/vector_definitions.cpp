@@ -1,11 +1,13 @@
 #include "ormeca/parser/parser.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/nodes/vectors/vector_init_nodes.hpp"
 #include "ormeca/nodes/vectors/vector_node.hpp"
+#include "ormeca/numeric/precision_scope.hpp"
 #include "ormeca/numeric/truncated_integers.hpp"
 #include "ormeca/parser/local_elements.hpp"
 
@@ -33,21 +35,6 @@ int size_text_value(const real& v)
 // expression is read and folded at no fewer bits than every size below 2^64
 // needs, so 5 stays 5 at 2 bits and 3.5 stays no integer.
 constexpr mpfr_prec_t size_bits = 64;
-
-class size_precision {
-public:
-    size_precision() : saved_(mpfr_get_default_prec())
-    {
-        if (saved_ < size_bits)
-            mpfr_set_default_prec(size_bits);
-    }
-    ~size_precision() { mpfr_set_default_prec(saved_); }
-    size_precision(const size_precision&) = delete;
-    size_precision& operator=(const size_precision&) = delete;
-
-private:
-    mpfr_prec_t saved_;
-};
 
 // The initialisation node of the bracket forms: [c] and [e], and the four
 // iotas [a : b] by which of a and b are constants.
@@ -84,7 +71,7 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
 
     T v;
     {
-        size_precision exact_size;
+        numeric::precision_scope exact_size(std::max(mpfr_get_default_prec(), size_bits));
         node_ptr size_node = parse_by_precedence(0);
         if (!size_node)
             return fail("ERR156 - Failed to determine size of vector '" + name + "'");
