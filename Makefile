@@ -3,11 +3,12 @@ JOBS  := $(shell nproc)
 BUILD := build
 ASAN  := build-sanitize
 FUZZ  := build-fuzz
+TSAN  := build-tsan
 # `make fuzz` runs this long, with this many fuzzing processes.
 FUZZ_SECONDS := 600
 FUZZ_JOBS    := 1
 
-.PHONY: deps configure build sanitize-build fuzz-build test fuzz run bench clean
+.PHONY: deps configure build sanitize-build fuzz-build thread-sanitize-build test fuzz run bench clean
 
 deps:
 	scripts/install-deps
@@ -28,11 +29,17 @@ fuzz-build: deps
 		-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DORMECA_FUZZ=ON
 	cmake --build $(FUZZ) -j $(JOBS)
 
-test: build sanitize-build fuzz-build
+# The library and the thread tests only, under ThreadSanitizer.
+thread-sanitize-build: deps
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORMECA_THREAD_SANITIZE=ON
+	cmake --build $(TSAN) -j $(JOBS)
+
+test: build sanitize-build fuzz-build thread-sanitize-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
 	ctest --test-dir $(FUZZ) --output-on-failure
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN) --output-on-failure
 
 # A longer search; findings land in $(FUZZ)/fuzz/findings/.
 fuzz: fuzz-build
@@ -46,4 +53,4 @@ bench: build
 	bench/run_benchmarks.py $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(FUZZ) $(TSAN)

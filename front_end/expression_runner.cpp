@@ -9,7 +9,6 @@
 
 #include "front_end/timer.hpp"
 #include "ormeca/compositor/recursion_limit.hpp"
-#include "ormeca/numeric/constants.hpp"
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/parser/parse_error.hpp"
 #include "ormeca/parser/symbol_usage.hpp"
@@ -31,33 +30,17 @@ std::string& trim_whitespace(std::string& text)
     return text;
 }
 
-namespace {
-
-// Brings a kept constant to the precision of the line about to run, made
-// when the line reads it; a user variable of the same name is not a
-// constant and stays as it is.
-void follow_precision(table_type& table, const char* name, const real& (*value_at)(mpfr_prec_t))
-{
-    details::variable_slot<real>* slot = table.variable_slot(name);
-    if (slot && table.is_constant(name))
-        slot->defer(value_at, mpfr_get_default_prec());
-}
-
-} // namespace
-
 void reset_variables(repl_context& context)
 {
-    table_type& table = context.variable_symbol_table;
-    if (context.enable_cache) {
-        follow_precision(table, "pi", details::numeric::pi_at);
-        follow_precision(table, "e", details::numeric::e_at);
+    // With the cache on, the kept pi and e follow the precision by themselves.
+    if (context.enable_cache)
         return;
-    }
+    table_type& table = context.variable_symbol_table;
     // Values still read by compiled trees outlive this clear.
     table.clear_variables();
     if (table.register_pi() && table.register_epsilon())
         table.register_infinity();
-    table.define_deferred_constant("e", details::numeric::e_at);
+    table.register_e();
 }
 
 namespace {

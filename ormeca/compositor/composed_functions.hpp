@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -76,8 +77,9 @@ public:
     // call overlaps another.
     std::size_t kept_frames() const { return saved_frames_.size(); }
     const expression<T>& body() const { return body_; }
-    // Composed-function objects alive in the process.
-    static std::size_t live_count() { return live(); }
+    // Composed-function objects alive in the process; compositors on other
+    // threads make and drop them at the same time, hence atomic.
+    static std::size_t live_count() { return live().load(std::memory_order_relaxed); }
 
 protected:
     // One call: bind the arguments to the parameters, evaluate the body.
@@ -129,9 +131,9 @@ private:
     }
     void gather_body_nodes();
 
-    static std::size_t& live()
+    static std::atomic<std::size_t>& live()
     {
-        static std::size_t count = 0;
+        static std::atomic<std::size_t> count{0};
         return count;
     }
 

@@ -8,24 +8,25 @@ namespace ormeca::details::numeric {
 namespace {
 
 // Most recent first; a list keeps its values in place, so a returned
-// reference stays valid while its entry is kept.
+// reference stays valid while its entry is kept. One per thread: no lock,
+// and each thread's values are made at the precisions it asks for.
 using constant_cache = std::list<std::pair<mpfr_prec_t, real>>;
 
 constant_cache& pi_cache()
 {
-    static constant_cache cache;
+    thread_local constant_cache cache;
     return cache;
 }
 
 constant_cache& e_cache()
 {
-    static constant_cache cache;
+    thread_local constant_cache cache;
     return cache;
 }
 
 std::size_t& computed()
 {
-    static std::size_t count = 0;
+    thread_local std::size_t count = 0;
     return count;
 }
 

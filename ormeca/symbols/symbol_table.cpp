@@ -119,7 +119,7 @@ bool symbol_table<T>::define_deferred_constant(const std::string& name,
 {
     if (!can_add(name))
         return false;
-    return data()->variables.add(name, new details::variable_slot<T>(make, mpfr_get_default_prec()), true);
+    return data()->variables.add(name, new details::variable_slot<T>(make), true);
 }
 
 template <typename T>
@@ -184,15 +184,6 @@ bool symbol_table<T>::register_generic_function(const std::string& name, igeneri
     }
 }
 
-template <typename T>
-bool symbol_table<T>::replace_constant(const std::string& name, const T& value)
-{
-    if (!is_constant(name))
-        return false;
-    variable_slot(name)->assign(value);
-    return true;
-}
-
 namespace {
 
 template <typename T>
@@ -205,12 +196,19 @@ T make_infinity()
 
 } // namespace
 
-// pi follows the default precision of the call; its value is computed once
-// per precision. epsilon and inf are built on the first call and kept.
+// pi and e follow the default precision of each read; their values are
+// computed once per precision. epsilon and inf are built on the first call
+// and kept.
 template <typename T>
 bool symbol_table<T>::register_pi()
 {
     return define_deferred_constant("pi", details::numeric::pi_at);
+}
+
+template <typename T>
+bool symbol_table<T>::register_e()
+{
+    return define_deferred_constant("e", details::numeric::e_at);
 }
 
 template <typename T>

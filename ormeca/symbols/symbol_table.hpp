@@ -113,8 +113,9 @@ public:
     bool is_symbol_defined(const std::string& name, bool check_reserved) const;
 
     bool define_constant(const std::string& name, const T& value);
-    // A constant made by make at the default precision of now, on its first
-    // read (deferred slot, variable_slot.hpp).
+    // A constant that follows the default precision: each read finds
+    // make(p) at the default precision p of that read, made then if needed
+    // (deferred slot, variable_slot.hpp).
     bool define_deferred_constant(const std::string& name, typename details::variable_slot<T>::filler make);
     bool define_variable(const std::string& name, const T& value);
     bool define_vector(const std::string& name, T* data, std::size_t size);
@@ -123,12 +124,9 @@ public:
     // Forgets a fixed-arity function; the function object is not touched.
     void remove_function(const std::string& name);
 
-    // Gives an existing constant a new value (and precision) in place. Trees
-    // compiled earlier keep the literal copy they made. False when the name
-    // is not a constant of this table.
-    bool replace_constant(const std::string& name, const T& value);
-
+    // pi and e (exp(1)) as deferred constants.
     bool register_pi();
+    bool register_e();
     bool register_epsilon();
     bool register_infinity();
 

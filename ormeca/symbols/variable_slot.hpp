@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 
 #include <mpfr.h>
@@ -13,26 +14,27 @@ namespace ormeca::details {
 // table's share only, so trees compiled earlier keep valid storage; the slot
 // goes when its last user does.
 //
-// A deferred slot (pi, e) holds a way to make its value at a precision and
-// makes it on the first read of its value or node: at 2^24 bits each takes
-// seconds, and most lines use neither.
+// A deferred slot (pi, e) holds a way to make its value at a precision, and
+// each read of its value or node finds it at the default precision of that
+// read, made then if the last one made had another: at 2^24 bits each takes
+// seconds, and most lines use neither. Trees take constants as literal
+// copies, so a value made again leaves earlier compiles as they were.
 template <typename T>
 class variable_slot {
 public:
     using filler = const T& (*)(mpfr_prec_t);
 
-    explicit variable_slot(const T& value) : value_(value), node_(value_), source_(nullptr) { ++live(); }
-    variable_slot(filler make, mpfr_prec_t precision) : value_(0, 2), node_(value_), source_(nullptr)
+    explicit variable_slot(const T& value) : value_(value), node_(value_), source_(nullptr) { count_one(); }
+    explicit variable_slot(filler make) : value_(0, MPFR_PREC_MIN), node_(value_), source_(nullptr), filler_(make)
     {
-        defer(make, precision);
-        ++live();
+        count_one();
     }
 
     // A variable that shares another slot's value (an imported variable).
     explicit variable_slot(variable_slot* source) : node_(source->value_), source_(source)
     {
         source->acquire();
-        ++live();
+        count_one();
     }
 
     variable_slot(const variable_slot&) = delete;
@@ -60,50 +62,37 @@ public:
     const variable_node<T>* node_identity() const { return &node_; }
     const T* storage_identity() { return &node_.value_ref(); }
 
-    // The value becomes make(precision) at its next read, unless it already
-    // has or awaits that precision.
-    void defer(filler make, mpfr_prec_t precision)
-    {
-        if (source_)
-            return source_->defer(make, precision);
-        if (filler_ ? deferred_precision_ == precision : mpfr_get_prec(value_.mpfr_srcptr()) == precision)
-            return;
-        filler_ = make;
-        deferred_precision_ = precision;
-    }
-    // A new value in place; a deferred one is dropped unmade.
-    void assign(const T& value)
-    {
-        if (source_)
-            return source_->assign(value);
-        filler_ = nullptr;
-        value_ = value;
-    }
-
-    // Slots alive in the process, to show that clearing frees them.
-    static std::size_t live_count() { return live(); }
+    // Slots alive in the process, to show that clearing frees them. Tables
+    // on other threads make and drop slots at the same time, hence atomic.
+    static std::size_t live_count() { return live().load(std::memory_order_relaxed); }
 
 private:
     ~variable_slot()
     {
-        --live();
+        live().fetch_sub(1, std::memory_order_relaxed);
         if (source_)
             source_->release();
     }
 
-    static std::size_t& live()
+    static std::atomic<std::size_t>& live()
     {
-        static std::size_t count = 0;
+        static std::atomic<std::size_t> count{0};
         return count;
     }
+    static void count_one() { live().fetch_add(1, std::memory_order_relaxed); }
 
     void settle()
     {
-        if (source_) {
-            source_->settle();
-        } else if (filler_) {
-            value_ = filler_(deferred_precision_);
-            filler_ = nullptr;
+        if (source_)
+            return source_->settle();
+        if (!filler_)
+            return;
+        // Tracked apart from the value's own precision: the placeholder has
+        // one too, and a read at that precision must still make the value.
+        const mpfr_prec_t precision = mpfr_get_default_prec();
+        if (made_at_ != precision) {
+            value_ = filler_(precision);
+            made_at_ = precision;
         }
     }
 
@@ -112,7 +101,7 @@ private:
     variable_node<T> node_;
     variable_slot* source_;
     filler filler_ = nullptr;
-    mpfr_prec_t deferred_precision_ = 0;
+    mpfr_prec_t made_at_ = 0; // none made yet
 };
 
 } // namespace ormeca::details

@@ -211,40 +211,35 @@ TEST(SymbolTable, PiHasTheDefaultPrecisionOfTheCall)
     }
 }
 
-TEST(SymbolTable, ReplacingAConstantChangesItInPlaceButNotEarlierCompiles)
+TEST(SymbolTable, ADeferredConstantChangesInPlaceButNotEarlierCompiles)
 {
     table t;
     ASSERT_TRUE(t.register_pi());
-    ASSERT_TRUE(t.define_variable("x", real(1)));
     parser<real> p;
     expression<real> before;
     before.register_symbol_table(t);
     ASSERT_TRUE(p.compile("pi", before));
     details::variable_node<real>* node = t.variable_node("pi");
 
-    const real wide = mpfr::const_pi(4096);
-    EXPECT_TRUE(t.replace_constant("PI", wide));
-    EXPECT_EQ(t.variable_node("pi"), node);
+    const ormeca::testing::default_precision wide(4096);
+    EXPECT_EQ(t.variable_node("PI"), node);
     EXPECT_EQ(node->evaluate().getPrecision(), 4096);
-    EXPECT_EQ(node->evaluate(), wide);
+    EXPECT_EQ(node->evaluate(), mpfr::const_pi(4096));
     EXPECT_TRUE(t.is_constant("pi"));
     // A compiled constant is a literal copy of the value it met.
     EXPECT_EQ(before.value().getPrecision(), 1024);
-
-    EXPECT_FALSE(t.replace_constant("x", real(2)));
-    EXPECT_EQ(t.variable_node("x")->evaluate(), 1);
-    EXPECT_FALSE(t.replace_constant("e", real(2)));
-    EXPECT_EQ(t.variable_node("e"), nullptr);
+    EXPECT_EQ(before.value(), mpfr::const_pi(1024));
 }
 
 TEST(SymbolTable, DeferredConstantsAreMadeOnlyWhenALineReadsThem)
 {
-    // A precision no other test asks for, so nothing is cached for it yet.
-    const ormeca::testing::default_precision at_p(777);
+    // Precisions no other test asks for, so nothing is cached for them yet.
+    const ormeca::testing::default_precision at_777(777);
     const std::size_t before = details::numeric::constants_computed();
     table t;
     ASSERT_TRUE(t.register_pi());
-    ASSERT_TRUE(t.define_deferred_constant("e", details::numeric::e_at));
+    ASSERT_TRUE(t.register_e());
+    ASSERT_TRUE(t.is_constant("e"));
     ASSERT_TRUE(t.define_variable("x", real(1)));
     parser<real> p;
     expression<real> unused;
@@ -259,18 +254,31 @@ TEST(SymbolTable, DeferredConstantsAreMadeOnlyWhenALineReadsThem)
     EXPECT_EQ(details::numeric::constants_computed(), before + 1);
     EXPECT_EQ(used.value(), mpfr::const_pi(777));
     EXPECT_EQ(used.value().getPrecision(), 777);
+    // Read again at the precision it was made at, it is not made again.
+    EXPECT_EQ(t.variable_node("pi")->evaluate(), mpfr::const_pi(777));
+    EXPECT_EQ(details::numeric::constants_computed(), before + 1);
 
-    // Deferring again to another precision makes nothing until the next read.
-    t.variable_slot("pi")->defer(details::numeric::pi_at, 779);
-    t.variable_slot("e")->defer(details::numeric::e_at, 779);
+    // Another precision makes nothing until the next read.
+    const ormeca::testing::default_precision at_779(779);
     EXPECT_EQ(details::numeric::constants_computed(), before + 1);
     EXPECT_EQ(t.variable_node("e")->evaluate(), mpfr::exp(real(1, 779)));
     EXPECT_EQ(t.variable_node("e")->evaluate().getPrecision(), 779);
     EXPECT_EQ(details::numeric::constants_computed(), before + 2);
-    // A replaced constant drops the value it awaited, unmade.
-    EXPECT_TRUE(t.replace_constant("pi", real(3)));
-    EXPECT_EQ(t.variable_node("pi")->evaluate(), 3);
-    EXPECT_EQ(details::numeric::constants_computed(), before + 2);
+}
+
+TEST(SymbolTable, DeferredConstantsAreRightAtEveryPrecisionTheyAreFirstReadAt)
+{
+    // A placeholder that happens to have the precision asked for must not
+    // pass for the value: every small precision, each on a fresh table.
+    for (mpfr_prec_t bits = MPFR_PREC_MIN; bits <= 64; ++bits) {
+        SCOPED_TRACE(::testing::Message() << bits << " bits");
+        const ormeca::testing::default_precision at_bits(bits);
+        table t;
+        ASSERT_TRUE(t.register_pi() && t.register_e());
+        EXPECT_EQ(t.variable_node("pi")->evaluate(), mpfr::const_pi(bits));
+        EXPECT_EQ(t.variable_node("e")->evaluate(), mpfr::exp(real(1, bits)));
+        EXPECT_EQ(t.variable_node("e")->evaluate().getPrecision(), bits);
+    }
 }
 
 TEST(SymbolTable, VariableValuesAreCollectedInNameOrderIgnoringCase)
