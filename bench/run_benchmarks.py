@@ -60,7 +60,7 @@ def workload(name, goal, other_loops=()):
         if result_line(calc_out) != result_line(loop_out):
             print("%s: the sums differ:\n%s\n%s" % (loop.upper(), calc_out.strip(), loop_out.strip()))
             return False
-        goal_text = " (goal <= %.1f)" % goal if loop == name else ""
+        goal_text = " (goal <= %.1f)" % goal if loop == name else " (no goal: for comparison)"
         print("%s: calculator %.3f s, mpfr_t loop %s %.3f s, ratio %.2f%s"
               % (name.upper(), calc_time, loop, loop_time, calc_time / loop_time, goal_text))
     return True

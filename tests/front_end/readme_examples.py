@@ -6,12 +6,14 @@ of two shapes:
   - a session: lines ">> TEXT" are typed at the prompt, the lines after
     each one are what it prints;
   - a script: "$ cat NAME" followed by the file's lines (any number of
-    files), then "$ ormeca-calc ARGS" followed by what the run prints.
+    files), then "$ PROGRAM ARGS" followed by what the run prints, where
+    PROGRAM is ormeca-calc or a path ending in /ormeca-calc.
 Other indented blocks (shell commands, grammar) are not examples.
 
-Lines are compared as a terminal shows them: blank lines are dropped, runs
-of blanks and tabs count as one blank, trailing blanks are ignored, and
-"…" in an expected line stands for any run of characters on that line.
+Lines are compared exactly as printed, tabs and trailing blanks included;
+only empty lines are left out on both sides (the README says it leaves
+them out), and "…" in an expected line stands for any run of characters
+on that line.
 Each example runs in a fresh process, in a fresh temporary directory.
 """
 
@@ -49,12 +51,8 @@ def indented_blocks(lines):
     return result
 
 
-def normal(line):
-    return re.sub(r"[ \t]+", " ", line).rstrip()
-
-
-def shown(text):
-    return [normal(l) for l in text.split("\n") if normal(l)]
+def shown(lines):
+    return [l for l in lines if l != ""]
 
 
 def matches(expected, actual):
@@ -63,13 +61,13 @@ def matches(expected, actual):
 
 
 def differences(expected_lines, actual_text):
-    want = [normal(l) for l in expected_lines if normal(l)]
-    got = shown(actual_text)
+    want = shown(expected_lines)
+    got = shown(actual_text.split("\n"))
     for i in range(max(len(want), len(got))):
         w = want[i] if i < len(want) else "<nothing>"
         g = got[i] if i < len(got) else "<nothing>"
         if i >= len(want) or i >= len(got) or not matches(w, g):
-            return "line %d:\n  expected: %s\n  actual:   %s" % (i + 1, w, g)
+            return "line %d:\n  expected: %r\n  actual:   %r" % (i + 1, w, g)
     return None
 
 
@@ -106,9 +104,10 @@ def check_script(calc, block, cwd):
             i += 1
         with open(os.path.join(cwd, name), "w") as f:
             f.write("".join(l + "\n" for l in body))
-    if i >= len(block) or not block[i].startswith("$ ormeca-calc"):
+    words = block[i].split() if i < len(block) else []
+    if len(words) < 2 or words[0] != "$" or os.path.basename(words[1]) != "ormeca-calc":
         return "a script example must end in '$ ormeca-calc …'"
-    out, err = run(calc, block[i].split()[2:], "", cwd)
+    out, err = run(calc, words[2:], "", cwd)
     return err or differences(block[i + 1:], out)
 
 
