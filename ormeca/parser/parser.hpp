@@ -328,6 +328,9 @@ public:
     // the ended one.
     bool consume_statement_end();
     bool statement_ended() const { return statement_end_ == tokens_taken(); }
+    // Where a ";" is expected after a statement: whether it is ended, by a
+    // ";" here, consumed as above, or by one it took as its own already.
+    bool take_statement_end() { return consume_statement_end() || statement_ended(); }
     bool is_current(details::token_kind kind) const { return current_token().kind == kind; }
 
     // The built-in functions called by name: name -> (operator code, parameter count).

@@ -40,6 +40,12 @@ bool parser<real>::consume_statement_end()
     if (!is_current(token_kind::end))
         return false;
     advance_token();
+    // The statements that take the ";" after them as their own: a vector
+    // definition, with or without an initialiser, and an if-statement at
+    // the ";" after a consequent or alternative that is an expression (or
+    // a brace consequent, when implied products are off). The other places
+    // that expect a ";" after a statement (take_statement_end: a case or
+    // default, a for header's initialiser and condition) record it too.
     statement_end_ = tokens_taken();
     return true;
 }
