@@ -1,6 +1,6 @@
 // The cost of compiling long texts: long sums, many local definitions, long
-// short-circuit chains, long joins of string literals, and many user
-// functions. Each should grow about linearly with the length.
+// short-circuit chains, long joins of string literals, long implied products
+// and many user functions. Each should grow about linearly with the length.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -103,6 +103,21 @@ void compile_literal_join(benchmark::State& state)
 }
 
 BENCHMARK(compile_literal_join)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
+
+// «2(2)(2)...(2)»: the parser supplies a "*" before every group but the
+// first, which the token pass gives.
+void compile_implied_products(benchmark::State& state)
+{
+    ormeca::parser<real> parser;
+    ormeca::symbol_table<real> table;
+    const int groups = static_cast<int>(state.range(0));
+    std::string text = "2";
+    for (int i = 0; i < groups; ++i)
+        text += "(2)";
+    compile_each_iteration(state, parser, text, table);
+}
+
+BENCHMARK(compile_implied_products)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
 
 // One-line definitions «fI(x) { x + I }» registered one after the other, as
 // a script file hands them over; every body sees all the earlier functions.

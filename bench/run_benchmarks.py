@@ -71,6 +71,7 @@ COMPILE_GROWTH = [
     ("compile_definitions", 10000, 40000, 5.0, 1.0),
     ("compile_short_circuit_chain", 20000, 80000, 5.0, 1.0),
     ("compile_literal_join", 200000, 800000, 5.0, 1.0),
+    ("compile_implied_products", 25000, 100000, 5.0, 1.0),
     ("register_definitions", 2500, 10000, 5.0, 2.0),
 ]
 

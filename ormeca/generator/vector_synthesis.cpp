@@ -106,19 +106,26 @@ generator::node_ptr generator::vector_element(const std::string& name, vector_ho
                 return e.kind == sek_vector_element && e.var_node &&
                        &static_cast<variable_node<T>*>(e.var_node)->value_ref() == storage;
             };
-            scope_element<T>& first = parser_.scopes.find_scope_element(name, k);
-            if (over_storage(first)) {
-                result = first.var_node;
-            } else if (first.kind == sek_vector_element) {
+            scope_element<T>* reused = &parser_.scopes.find_scope_element(name, k);
+            if (!over_storage(*reused)) {
+                const bool other_vector = reused->kind == sek_vector_element;
+                reused = nullptr;
                 // Rare: an element of an earlier vector of this name comes first.
-                for (scope_element<T>& e : parser_.scopes.elements()) {
-                    if (e.depth <= parser_.scope_depth && e.index == k && iequal(e.name, name) && over_storage(e)) {
-                        result = e.var_node;
-                        break;
+                if (other_vector) {
+                    for (scope_element<T>& e : parser_.scopes.elements()) {
+                        if (e.depth <= parser_.scope_depth && e.index == k && iequal(e.name, name) && over_storage(e)) {
+                            reused = &e;
+                            break;
+                        }
                     }
                 }
             }
-            if (!result) {
+            if (reused) {
+                // Made in a block that has ended: active again, as the
+                // negation of this element looks among active elements.
+                parser_.scopes.reuse_scope_element(*reused);
+                result = reused->var_node;
+            } else {
                 scope_element<T> e = new_scope_element<T>(name, parser_.scope_depth, sek_vector_element);
                 e.index = k;
                 e.var_node = create_node<variable_node<T>>(*storage);

@@ -115,13 +115,6 @@ bool tokenizer::unescape_string(std::string& text)
     return true;
 }
 
-void tokenizer::insert_token(std::size_t index, token t)
-{
-    if (index > tokens_.size())
-        index = tokens_.size();
-    tokens_.insert(tokens_.begin() + static_cast<std::ptrdiff_t>(index), std::move(t));
-}
-
 bool tokenizer::scan(std::string_view text)
 {
     text_ = text;
@@ -356,9 +349,16 @@ bool token_cursor::load_text(std::string_view text)
 {
     if (!lexer_.scan(text))
         return false;
-    lexer_.read_position = 0;
+    rewind();
     advance_token();
     return true;
+}
+
+void token_cursor::rewind()
+{
+    lexer_.read_position = 0;
+    supplied_.clear();
+    supplied_taken_ = 0;
 }
 
 void token_cursor::advance_token()
@@ -367,7 +367,11 @@ void token_cursor::advance_token()
     // paths, freeing what it built (the compile then reports it).
     if (numeric::memory_exhausted)
         current_ = lexer_.end_token();
-    else if (lexer_.read_position < lexer_.size())
+    else if (!supplied_.empty()) {
+        current_ = std::move(supplied_.back());
+        supplied_.pop_back();
+        ++supplied_taken_;
+    } else if (lexer_.read_position < lexer_.size())
         current_ = lexer_[lexer_.read_position++];
     else
         current_ = lexer_.end_token();
@@ -393,12 +397,12 @@ bool token_cursor::token_matches(token_kind kind, std::string_view text, int adv
 
 void token_cursor::insert_token_before_current(token_kind kind)
 {
-    const std::size_t at = lexer_.read_position;
-    if (lexer_.empty() || at >= lexer_.size())
+    if (at_last_token())
         return;
     // The inserted token stands where the following one starts but carries
     // its own text, so diagnostics about it quote "*" and not a neighbour.
-    lexer_.insert_token(at, token{kind, token_kind_text(kind), lexer_[at].position});
+    const std::size_t position = peek_next_token().position;
+    supplied_.push_back(token{kind, token_kind_text(kind), position});
 }
 
 } // namespace ormeca::details

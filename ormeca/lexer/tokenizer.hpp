@@ -31,7 +31,6 @@ public:
     void replace_tokens(std::vector<token> tokens) { tokens_ = std::move(tokens); }
     // Moves the list out, leaving it empty, for a pass that rebuilds it.
     std::vector<token> take_tokens() { return std::exchange(tokens_, std::vector<token>()); }
-    void insert_token(std::size_t index, token t);
 
     // Kind end, empty text, positioned at the length of the text.
     const token& end_token() const { return end_token_; }
@@ -77,11 +76,19 @@ public:
     void advance_token();
     // Back to the start of the list; the next advance makes the first token
     // current (the parser does this after the token passes).
-    void rewind() { lexer_.read_position = 0; }
+    void rewind();
 
     const token& current_token() const { return current_; }
     // The token the next advance makes current, without advancing.
-    const token& peek_next_token() const { return lexer_[lexer_.read_position]; }
+    const token& peek_next_token() const
+    {
+        return supplied_.empty() ? lexer_[lexer_.read_position] : supplied_.back();
+    }
+    // How many tokens have been made current since the start of the list,
+    // supplied ones included; it names a place in the token stream.
+    std::size_t tokens_taken() const { return lexer_.read_position + supplied_taken_; }
+    // Whether no token follows the current one.
+    bool at_last_token() const { return supplied_.empty() && lexer_.read_position >= lexer_.size(); }
 
     // Both advance on a match only when the flag is exactly 1.
     bool token_matches_kind(token_kind kind, int advance);
@@ -98,6 +105,11 @@ public:
 private:
     tokenizer lexer_;
     token current_;
+    // Tokens the parser supplied, the next one to hand out last. They are
+    // kept beside the list rather than inserted into it, so supplying one
+    // costs the same wherever the parse stands.
+    std::vector<token> supplied_;
+    std::size_t supplied_taken_ = 0;
 };
 
 } // namespace ormeca::details

@@ -187,7 +187,7 @@ parser<real>::node_ptr parser<real>::parse_if_else_form(node_ptr condition)
             chain.push_back(consequent);
             // A consequent that is a statement ended by its own ";" needs
             // no second one.
-            if (!consume_statement_end() && !statement_ended())
+            if (!take_statement_end())
                 return fail("ERR043 - Expected ';' at the end of the consequent for if-statement (2)");
         }
 
@@ -220,7 +220,7 @@ parser<real>::node_ptr parser<real>::parse_if_else_form(node_ptr condition)
         if (!(alternative = parse_by_precedence(0)))
             return fail("ERR048 - Failed to parse body of the 'else' for if-statement");
         // A "?" after the alternative is left to the caller.
-        if (!is_current(token_kind::question) && !consume_statement_end() && !statement_ended()) {
+        if (!is_current(token_kind::question) && !take_statement_end()) {
             release_node(alternative);
             return fail("ERR047 - Expected ';' at the end of the 'else-if' for the if-statement");
         }

@@ -221,7 +221,7 @@ parser<real>::node_ptr parser<real>::parse_for_loop()
         if (!initialiser) {
             record_error(em_syntax, current_token(), "ERR080 - Failed to parse initialiser of for-loop", ORMECA_SITE);
             good = false;
-        } else if (!token_matches_kind(token_kind::end, 1) && !statement_ended()) {
+        } else if (!take_statement_end()) {
             // An initialiser that ended at its own ";" has taken the header's.
             record_error(em_syntax, current_token(), "ERR081 - Expected ';' after initialiser of for-loop",
                          ORMECA_SITE);
@@ -236,7 +236,7 @@ parser<real>::node_ptr parser<real>::parse_for_loop()
         if (!condition) {
             record_error(em_syntax, current_token(), "ERR082 - Failed to parse condition of for-loop", ORMECA_SITE);
             good = false;
-        } else if (!token_matches_kind(token_kind::end, 1) && !statement_ended()) {
+        } else if (!take_statement_end()) {
             record_error(em_syntax, current_token(), "ERR083 - Expected ';' after condition section of for-loop",
                          ORMECA_SITE);
             good = false;

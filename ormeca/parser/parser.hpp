@@ -327,7 +327,10 @@ public:
     // after it then starts the next statement and is never an operator of
     // the ended one.
     bool consume_statement_end();
-    bool statement_ended() const { return statement_end_ == lexer().read_position; }
+    bool statement_ended() const { return statement_end_ == tokens_taken(); }
+    // Where a ";" is expected after a statement: whether it is ended, by a
+    // ";" here, consumed as above, or by one it took as its own already.
+    bool take_statement_end() { return consume_statement_end() || statement_ended(); }
     bool is_current(details::token_kind kind) const { return current_token().kind == kind; }
 
     // The built-in functions called by name: name -> (operator code, parameter count).
@@ -343,7 +346,7 @@ private:
     // The text of the compile in progress; assert keeps its condition's text.
     std::string expression_text_;
     std::set<details::variable_slot<T>*> resolved_variables_;
-    // The read position right after the last ";" a statement consumed.
+    // The place in the token stream right after the last ";" a statement consumed.
     std::size_t statement_end_ = static_cast<std::size_t>(-1);
     unknown_symbol_resolver default_resolver_;
     generator_type generator_;

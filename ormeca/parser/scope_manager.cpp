@@ -128,6 +128,15 @@ void local_scope_manager<T>::reactivate_scope_element(element& e)
 }
 
 template <typename T>
+void local_scope_manager<T>::reuse_scope_element(element& e)
+{
+    if (e.active)
+        return;
+    taken_up_.push_back(&e);
+    e.active = true;
+}
+
+template <typename T>
 void local_scope_manager<T>::release_scope_element(element& e)
 {
     switch (e.kind) {

@@ -68,6 +68,10 @@ public:
     bool local_name_clashes(const std::string& name);
     // Takes up an inactive element of an earlier block again, at the current depth.
     void reactivate_scope_element(element& e);
+    // An element of an earlier block used again, not defined again: active
+    // once more at the depth it was made at, so it stays visible to the
+    // lookups of active elements until the block at that depth ends.
+    void reuse_scope_element(element& e);
     void release_scope_element(element& e);
     void clear_scope_elements();
     // Deactivates the elements of the block being left; the caller lowers the depth.

@@ -25,7 +25,7 @@ parser<real>::node_ptr parser<real>::parse_statement_list()
         // Statements the grammar can tell apart need no separator.
         if (!is_current(token_kind::end))
             continue;
-        if (lexer().read_position >= lexer().size()) {
+        if (at_last_token()) {
             node_ptr result = simplify_sequence(statements, side_effects, false);
             if (result)
                 guard.disarm();
@@ -40,7 +40,13 @@ bool parser<real>::consume_statement_end()
     if (!is_current(token_kind::end))
         return false;
     advance_token();
-    statement_end_ = lexer().read_position;
+    // The statements that take the ";" after them as their own: a vector
+    // definition, with or without an initialiser, and an if-statement at
+    // the ";" after a consequent or alternative that is an expression (or
+    // a brace consequent, when implied products are off). The other places
+    // that expect a ";" after a statement (take_statement_end: a case or
+    // default, a for header's initialiser and condition) record it too.
+    statement_end_ = tokens_taken();
     return true;
 }
 

@@ -42,7 +42,7 @@ bool parse_case(parser<real>& p, std::vector<node_ptr>& cases, const case_errors
     if (!(b[1] = parse_case_consequent(p, errors.source)))
         return false;
     // A consequent that ended itself at its own ";" needs no second one.
-    if (!p.token_matches_kind(token_kind::end, 1) && !p.statement_ended()) {
+    if (!p.take_statement_end()) {
         p.record_error(em_syntax, p.current_token(), errors.missing_semicolon, ORMECA_SITE);
         return false;
     }
@@ -94,7 +94,7 @@ parser<real>::node_ptr parser<real>::parse_switch_statement()
             if (!(fallback[0] = parse_case_consequent(*this, "switch-default")))
                 return nullptr;
             default_given = true;
-            if (!token_matches_kind(token_kind::end, 1) && !statement_ended()) {
+            if (!take_statement_end()) {
                 record_error(em_syntax, current_token(), "ERR094 - Expected ';' at end of default for switch statement",
                              ORMECA_SITE);
                 return nullptr;

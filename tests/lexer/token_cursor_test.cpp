@@ -105,6 +105,38 @@ TEST(TokenCursor, BracketGroupFollowedByABracketReadsAsAProduct)
     }
 }
 
+TEST(TokenCursor, SuppliedTokensCountAsPlacesInTheStreamAndLeaveTheListAlone)
+{
+    token_cursor cursor;
+    ASSERT_TRUE(cursor.load_text("x(y)"));
+    EXPECT_EQ(cursor.tokens_taken(), 1u);
+    cursor.insert_token_before_current(k::star);
+    cursor.insert_token_before_current(k::star);
+    EXPECT_EQ(cursor.lexer().size(), 4u);
+    cursor.advance_token();
+    cursor.advance_token();
+    EXPECT_EQ(cursor.tokens_taken(), 3u);
+    EXPECT_EQ(cursor.current_token(), (token{k::star, "*", 1}));
+    EXPECT_EQ(cursor.peek_next_token(), (token{k::open_paren, "(", 1}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(cursor.at_last_token());
+        cursor.advance_token();
+    }
+    EXPECT_EQ(cursor.current_token(), (token{k::close_paren, ")", 3}));
+    EXPECT_TRUE(cursor.at_last_token());
+    EXPECT_EQ(cursor.tokens_taken(), 6u);
+
+    // A new text, or a rewind, forgets what was supplied.
+    cursor.insert_token_before_current(k::star);
+    ASSERT_TRUE(cursor.load_text("a b"));
+    cursor.insert_token_before_current(k::star);
+    cursor.rewind();
+    cursor.advance_token();
+    EXPECT_EQ(cursor.current_token(), (token{k::symbol, "a", 0}));
+    EXPECT_EQ(cursor.peek_next_token(), (token{k::symbol, "b", 2}));
+    EXPECT_EQ(cursor.tokens_taken(), 1u);
+}
+
 TEST(TokenCursor, NothingIsInsertedOnceTheListIsUsedUp)
 {
     token_cursor cursor;

@@ -178,6 +178,27 @@ TEST(ScopeManager, LookupsTakeTheFirstByDefinitionNumberDepthIndexAndName)
     EXPECT_EQ(scopes.find_scope_element("x").depth, 2u);
 }
 
+TEST(ScopeManager, AReusedElementStaysAtItsDepthUntilABlockThereEnds)
+{
+    std::size_t depth = 1;
+    details::local_scope_manager<real> scopes(depth);
+    ASSERT_TRUE(scopes.add_scope_element(local("u", 1, true)));
+    scopes.deactivate_scope();
+    // A sibling block at depth 1, and a block inside it.
+    depth = 2;
+    details::scope_element<real>& u = scopes.find_scope_element("u");
+    ASSERT_FALSE(u.active);
+    scopes.reuse_scope_element(u);
+    EXPECT_EQ(&scopes.find_active_scope_element("u"), &u);
+    EXPECT_EQ(u.depth, 1u);
+    EXPECT_EQ(u.ref_count, 1u);
+    scopes.deactivate_scope();
+    EXPECT_TRUE(u.active);
+    depth = 1;
+    scopes.deactivate_scope();
+    EXPECT_FALSE(u.active);
+}
+
 TEST(ScopeManager, ManyNamesAreEachFoundWhileTheIndexGrows)
 {
     // Names that differ in case only meet; each keeps its elements in

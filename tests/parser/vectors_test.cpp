@@ -176,6 +176,18 @@ TEST(VectorSynthesis, AConstantElementIsSharedWithinItsScopeOnly)
               8);
 }
 
+TEST(VectorSynthesis, AnElementOfAnEndedBlockIsReusedAndCanBeNegatedThere)
+{
+    // The later block takes the first block's element, which that block's
+    // end left inactive; negating it looks among the active elements.
+    compiler cc;
+    EXPECT_EQ(cc.value("var x := 2; var u[1] := {3}; ~{ u[0] }; ~{ ~{ -u[0] * (x + 1) } }; ~{ -u[0] - 2 * x }"), -7);
+    int elements = 0;
+    for (const auto& e : cc.p.scopes.elements())
+        elements += e.kind == details::sek_vector_element;
+    EXPECT_EQ(elements, 1);
+}
+
 TEST(VectorDefinitions, RefusalsNameTheVectorAndTheFault)
 {
     const diagnostic_case cases[] = {
