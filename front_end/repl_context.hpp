@@ -71,8 +71,9 @@ public:
 };
 
 // The entry of the program after main has set the precision. Returns the
-// exit status: 1 when a script file named on the command line could not be
-// opened or standard output could not be written, else 0.
+// exit status: 1 when memory did not suffice to set the calculator up (after
+// "ERROR - Cannot start: ..."), a script file named on the command line could
+// not be opened or standard output could not be written, else 0.
 int run_repl(int argc, char* argv[]);
 
 // Writes the prompt and reads one line without its '\n' and without a '\r'
