@@ -4,11 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <new>
 #include <vector>
 
 #include "front_end/timer.hpp"
-#include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/parser/parse_error.hpp"
 #include "ormeca/parser/symbol_usage.hpp"
@@ -166,43 +164,34 @@ void run_expression(repl_context& context, std::string& text)
     trim_whitespace(text);
     if (text.empty())
         return;
-    try {
-        reset_variables(context);
-        expression<real> expr;
-        expr.register_symbol_table(context.variable_symbol_table);
-        expr.register_symbol_table(context.function_symbol_table);
+    reset_variables(context);
+    expression<real> expr;
+    expr.register_symbol_table(context.variable_symbol_table);
+    expr.register_symbol_table(context.function_symbol_table);
 
-        timer compile_timer;
-        compile_timer.start();
-        parser_type& parser = context.parser;
-        parser.unknown_symbol_resolution = context.enable_usr;
-        parser.symbol_resolver = &parser.default_resolver();
-        parser.settings.disable_variable_definitions = context.disable_local_vardef;
-        parser.usage.collect_variables = context.enable_symbol_dump;
-        parser.usage.collect_functions = context.enable_symbol_dump;
-        parser.usage.collect_assignments = context.enable_assignment_dump;
+    timer compile_timer;
+    compile_timer.start();
+    parser_type& parser = context.parser;
+    parser.unknown_symbol_resolution = context.enable_usr;
+    parser.symbol_resolver = &parser.default_resolver();
+    parser.settings.disable_variable_definitions = context.disable_local_vardef;
+    parser.usage.collect_variables = context.enable_symbol_dump;
+    parser.usage.collect_functions = context.enable_symbol_dump;
+    parser.usage.collect_assignments = context.enable_assignment_dump;
 
-        if (!parser.compile(text, expr)) {
-            print_error_table(parser, text);
-            return;
-        }
-        compile_timer.stop();
-        if (context.enable_compile_timer)
-            std::printf("\nCompile time: %6.3fms\n", compile_timer.milliseconds());
-
-        if (context.batch_run_count > 0)
-            run_batch(context, expr);
-        else
-            run_once(context, expr);
-    } catch (const recursion_limit_exception&) {
-        // In place of the result; a batch stops at the run that reached it.
-        std::printf("\nERROR - Recursion depth limit reached\n");
-    } catch (const std::bad_alloc&) {
-        print_out_of_memory();
+    if (!parser.compile(text, expr)) {
+        print_error_table(parser, text);
+        return;
     }
-}
+    compile_timer.stop();
+    if (context.enable_compile_timer)
+        std::printf("\nCompile time: %6.3fms\n", compile_timer.milliseconds());
 
-void print_out_of_memory() { std::printf("\nERROR - Out of memory\n"); }
+    if (context.batch_run_count > 0)
+        run_batch(context, expr);
+    else
+        run_once(context, expr);
+}
 
 void print_return_results(const return_results<real>& results)
 {

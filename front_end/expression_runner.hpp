@@ -19,12 +19,10 @@ using details::numeric::value_text;
 void reset_variables(repl_context& context);
 
 // Compiles and evaluates one expression text (trimmed in place) and prints
-// its value, timings and dumps, or the error table.
+// its value, timings and dumps, or the error table. Running out of memory
+// or reaching the recursion limit is thrown on to the unit of work
+// (unit_of_work.hpp), which reports it.
 void run_expression(repl_context& context, std::string& text);
-
-// What every front-end step prints when an allocation fails; the session
-// then goes on with the next line or file.
-void print_out_of_memory();
 
 void print_return_results(const return_results<real>& results);
 

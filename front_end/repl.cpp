@@ -3,11 +3,13 @@
 #include <ctime>
 #include <iostream>
 #include <new>
+#include <optional>
 
 #include "front_end/directives.hpp"
 #include "front_end/expression_runner.hpp"
 #include "front_end/repl_context.hpp"
 #include "front_end/script_files.hpp"
+#include "front_end/unit_of_work.hpp"
 #include "ormeca/numeric/memory_reserve.hpp"
 
 namespace ormeca::calc {
@@ -56,9 +58,36 @@ namespace {
 
 using rtl::io::line_read;
 
-void print_too_long(const char* what)
+// A line or a block that was read through and dropped.
+void print_refused(line_read why, const char* what)
 {
-    std::printf("\nERROR - %s too long: more than %zu bytes\n", what, max_script_size);
+    if (why == line_read::too_long)
+        std::printf("\nERROR - %s too long: more than %zu bytes\n", what, max_script_size);
+    else if (why == line_read::out_of_memory)
+        print_out_of_memory();
+}
+
+// The one read loop of the prompt. Each line goes to take, which returns
+// false to end the loop; so does the end of standard input. Empty lines are
+// skipped, with trim after trimming; a refused line goes to take with its
+// reason and no text.
+template <typename Take>
+void read_prompt_lines(bool trim, Take&& take)
+{
+    std::string line;
+    for (;;) {
+        const line_read got = prompt_and_read_line(line);
+        if (got == line_read::end)
+            return;
+        if (got == line_read::line) {
+            if (trim)
+                trim_whitespace(line);
+            if (line.empty())
+                continue;
+        }
+        if (!take(got, line))
+            return;
+    }
 }
 
 } // namespace
@@ -68,13 +97,17 @@ line_read prompt_and_read_line(std::string& line)
     std::cout << ">> ";
     std::cout.flush();
     std::fflush(stdout);
-    return rtl::io::read_line(std::cin, line, max_script_size, true);
+    const line_read got = rtl::io::read_line(std::cin, line, max_script_size, true);
+    // Typed or piped from another system: the CR of a CR LF is part of the
+    // line's end, whatever later reads the line.
+    if (got == line_read::line && !line.empty() && line.back() == '\r')
+        line.pop_back();
+    return got;
 }
 
 bool read_lines_to_end(bool trim, std::string& lines)
 {
     lines.clear();
-    std::string line;
     // Once the block is dropped its lines are still read, up to its "$end".
     line_read dropped = line_read::line;
     const auto drop = [&](line_read why) {
@@ -82,25 +115,18 @@ bool read_lines_to_end(bool trim, std::string& lines)
             dropped = why;
         std::string().swap(lines);
     };
-    for (;;) {
-        const line_read got = prompt_and_read_line(line);
-        if (got == line_read::end)
-            break;
+    read_prompt_lines(trim, [&](line_read got, const std::string& line) {
         if (got != line_read::line) {
             drop(got);
-            continue;
+            return true;
         }
-        if (trim)
-            trim_whitespace(line);
-        if (line.empty())
-            continue;
         if (line == "$end")
-            break;
+            return false;
         if (dropped != line_read::line)
-            continue;
+            return true;
         if (line.size() >= max_script_size - lines.size()) {
             drop(line_read::too_long);
-            continue;
+            return true;
         }
         try {
             rtl::io::reserve_within(lines, lines.size() + line.size() + 1, max_script_size);
@@ -109,11 +135,9 @@ bool read_lines_to_end(bool trim, std::string& lines)
         } catch (const std::bad_alloc&) {
             drop(line_read::out_of_memory);
         }
-    }
-    if (dropped == line_read::too_long)
-        print_too_long("Block");
-    else if (dropped == line_read::out_of_memory)
-        print_out_of_memory();
+        return true;
+    });
+    print_refused(dropped, "Block");
     return dropped == line_read::line;
 }
 
@@ -128,47 +152,47 @@ bool standard_output_written()
     return flushed && !std::ferror(stdout) && std::cout.good();
 }
 
-int run_session(int argc, char* argv[])
+void run_prompt(repl_context& context)
 {
-    repl_context context;
-    if (argc >= 2) {
-        bool all_opened = true;
-        for (int i = 1; i < argc; ++i)
-            all_opened = run_file(context, argv[i]) && all_opened;
-        return all_opened ? 0 : 1;
-    }
-    std::string line;
-    for (;;) {
-        const line_read got = prompt_and_read_line(line);
-        // The end of standard input ends the loop like "exit".
-        if (got == line_read::end)
-            break;
-        if (got == line_read::too_long) {
-            print_too_long("Line");
-            continue;
+    read_prompt_lines(false, [&](line_read got, const std::string& line) {
+        if (got != line_read::line) {
+            print_refused(got, "Line");
+            return true;
         }
-        if (got == line_read::out_of_memory) {
-            print_out_of_memory();
-            continue;
-        }
-        if (line.empty())
-            continue;
         if (line == "exit" || line == "quit")
-            break;
-        try {
-            if (line[0] == '$')
+            return false;
+        run_unit_of_work([&] {
+            if (line[0] == '$') {
                 process_directive(context, line);
-            else {
+            } else {
+                // A huge line may not even fit twice; the next one still runs.
                 std::string text = line;
                 run_expression(context, text);
             }
-        } catch (const std::bad_alloc&) {
-            // A huge line may not even fit twice; the next one still runs.
-            print_out_of_memory();
-        }
-        details::numeric::rearm_memory_reserve();
+        });
+        return true;
+    });
+}
+
+int run_session(int argc, char* argv[])
+{
+    std::optional<repl_context> context;
+    try {
+        context.emplace();
+        // A start that had to spend the memory reserve did not fit either.
+        details::numeric::check_memory();
+    } catch (const std::bad_alloc&) {
+        std::printf("ERROR - Cannot start: not enough memory to set up the calculator\n");
+        return 1;
     }
-    return 0;
+    if (argc < 2) {
+        run_prompt(*context);
+        return 0;
+    }
+    bool all_opened = true;
+    for (int i = 1; i < argc; ++i)
+        run_unit_of_work([&] { all_opened = run_file(*context, argv[i]) && all_opened; });
+    return all_opened ? 0 : 1;
 }
 
 } // namespace

@@ -71,13 +71,15 @@ public:
 };
 
 // The entry of the program after main has set the precision. Returns the
-// exit status: 1 when a script file named on the command line could not be
-// opened or standard output could not be written, else 0.
+// exit status: 1 when memory did not suffice to set the calculator up (after
+// "ERROR - Cannot start: ..."), a script file named on the command line could
+// not be opened or standard output could not be written, else 0.
 int run_repl(int argc, char* argv[]);
 
-// Writes the prompt and reads one line without its '\n'. A line is capped
-// as a script file is: a longer one, or one that memory cannot hold, is read
-// through and dropped (the line is left empty). end: standard input ran out.
+// Writes the prompt and reads one line without its '\n' and without a '\r'
+// that ends it (a CR LF line end). A line is capped as a script file is: a
+// longer one, or one that memory cannot hold, is read through and dropped
+// (the line is left empty). end: standard input ran out.
 rtl::io::line_read prompt_and_read_line(std::string& line);
 
 // Prompted lines up to "$end", each followed by '\n'; the end of standard

@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <utility>
 
 #include "front_end/expression_runner.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/symbols/name_rules.hpp"
 
 namespace ormeca::calc {
@@ -118,14 +116,9 @@ bool run_file(repl_context& context, const std::string& file_name)
     if (file_name.empty())
         return false;
     std::string text;
-    try {
-        if (!read_script(file_name, text)) {
-            std::printf("ERROR: Failed to open file: %s\n\n", file_name.c_str());
-            return false;
-        }
-    } catch (const std::bad_alloc&) {
-        print_out_of_memory();
-        return true;
+    if (!read_script(file_name, text)) {
+        std::printf("ERROR: Failed to open file: %s\n\n", file_name.c_str());
+        return false;
     }
     load_function_definitions(context, std::move(text), false);
     return true;
@@ -234,25 +227,20 @@ std::size_t register_definitions(repl_context& context, const std::string& text)
 
 void load_function_definitions(repl_context& context, std::string text, bool from_directive)
 {
-    try {
-        if (from_directive) {
-            std::string lines;
-            if (!read_definition_lines(lines))
-                return;
-            // No separator: the directive's own word becomes the first keyword.
-            text += lines;
-            if (!text.empty() && text[0] == '$')
-                text.erase(0, 1);
-        }
-        const std::size_t expression_from = register_definitions(context, text);
-        if (expression_from != std::string::npos) {
-            text.erase(0, expression_from);
-            run_expression(context, text);
-        }
-    } catch (const std::bad_alloc&) {
-        print_out_of_memory();
+    if (from_directive) {
+        std::string lines;
+        if (!read_definition_lines(lines))
+            return;
+        // No separator: the directive's own word becomes the first keyword.
+        text += lines;
+        if (!text.empty() && text[0] == '$')
+            text.erase(0, 1);
     }
-    details::numeric::rearm_memory_reserve();
+    const std::size_t expression_from = register_definitions(context, text);
+    if (expression_from != std::string::npos) {
+        text.erase(0, expression_from);
+        run_expression(context, text);
+    }
 }
 
 } // namespace ormeca::calc

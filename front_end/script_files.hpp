@@ -23,6 +23,7 @@ constexpr std::size_t max_script_size = std::size_t(64) << 20;
 
 // Runs a script file: its definitions, then the expression after them.
 // False when the file cannot be opened or is larger than max_script_size.
+// Running out of memory is thrown on to the unit of work that runs it.
 bool run_file(repl_context& context, const std::string& file_name);
 
 // Registers the definitions at the front of a script text, echoing each.

@@ -22,13 +22,13 @@ with open(os.path.join(SES, "loop_exit.in"), "a") as f:
     f.write("1+2\n")  # never read
 session("loop_end_of_input", [("1+2", result(3))])
 session("loop_end_of_input_without_newline", [("2*3", result(6))], newline_at_end=False)
+# The CR of a CR LF line end is not part of the line: "exit\r" ends it.
 session("loop_exit_words", [
     ("exit ", undefined("exit", "exit", 0)),
     (" quit", undefined("quit", "quit", 0)),
-    ("exit\r", undefined("exit", "exit", 0)),
     ("QUIT", undefined("QUIT", "QUIT", 0)),
     ("1+2\r", result(3)),
-    ("quit", ""),
+    ("exit\r", ""),
 ], eof=False)
 
 # --- values ----------------------------------------------------------------

@@ -1,0 +1,11 @@
+#include "front_end/unit_of_work.hpp"
+
+#include <cstdio>
+
+namespace ormeca::calc {
+
+void print_out_of_memory() { std::printf("\nERROR - Out of memory\n"); }
+
+void print_recursion_limit() { std::printf("\nERROR - Recursion depth limit reached\n"); }
+
+} // namespace ormeca::calc
