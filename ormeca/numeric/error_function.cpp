@@ -18,9 +18,24 @@ namespace {
 // (its way in MPFR is not documented, and the abort was seen up to t = 475
 // at 1100 bits), yet not where a value that small takes an asymptotic
 // expansion.
+//
+// ErrorFunction.RandomAndCancellingArgumentsAreCorrectlyRounded and
+// ErrorFunction.OrdinaryArgumentsStayWithMpfr (tests/numeric/
+// error_function_test.cpp) check these numbers: every argument near a
+// cancelling partial sum (error_function_oracle.py finds them) is flagged
+// and rounds right, and ordinary ones are left to MPFR.
 constexpr double screen_from = 2.9;
 constexpr long flag_margin = 40;
 constexpr double bits_per_unit_of_t = 1.4427; // 1 / ln 2, rounded up
+// The screen's precision: its guard bits above those that e^t costs, and
+// the steps whose rounding its error bound allows for (2^20).
+constexpr mpfr_prec_t screen_guard_bits = 128;
+constexpr long screen_noise_steps_log2 = 20;
+// Where the screen ends, as t <= per_bit * p + offset: erf and erfc(-|x|)
+// from where they round to +-1 or 2, erfc(|x|) past the largest t of an
+// abort seen, with room to spare.
+constexpr double rounds_to_unit_per_bit = 0.7, rounds_to_unit_offset = 64.0;
+constexpr double small_complement_per_bit = 2.0, small_complement_offset = 1024.0;
 
 double square_of(const real& x)
 {
@@ -31,19 +46,20 @@ double square_of(const real& x)
 double screen_cap(mpfr_prec_t p, bool small_complement)
 {
     const double bits = static_cast<double>(p);
-    return small_complement ? 2.0 * bits + 1024.0 : 0.7 * bits + 64.0;
+    return small_complement ? small_complement_per_bit * bits + small_complement_offset
+                            : rounds_to_unit_per_bit * bits + rounds_to_unit_offset;
 }
 
 bool partial_sum_cancels(const real& x, double t_estimate)
 {
-    const mpfr_prec_t w = 128 + static_cast<mpfr_prec_t>(std::ceil(bits_per_unit_of_t * t_estimate));
+    const mpfr_prec_t w = screen_guard_bits + static_cast<mpfr_prec_t>(std::ceil(bits_per_unit_of_t * t_estimate));
     real t = result_at(w), power = result_at(w), term = result_at(w), sum = result_at(w), noise = result_at(w);
     real scratch = result_at(w);
     mpfr_sqr(t.mpfr_ptr(), x.mpfr_srcptr(), MPFR_RNDN);
     mpfr_set_ui(power.mpfr_ptr(), 1, MPFR_RNDN);
     mpfr_set_ui(sum.mpfr_ptr(), 1, MPFR_RNDN);
     // The screen's own error: 2^20 steps of w bits on the largest term.
-    mpfr_set_ui_2exp(noise.mpfr_ptr(), 1, 20 - w, MPFR_RNDN);
+    mpfr_set_ui_2exp(noise.mpfr_ptr(), 1, screen_noise_steps_log2 - w, MPFR_RNDN);
     for (unsigned long k = 1;; ++k) {
         mpfr_mul(power.mpfr_ptr(), power.mpfr_srcptr(), t.mpfr_srcptr(), MPFR_RNDN);
         mpfr_div_ui(power.mpfr_ptr(), power.mpfr_srcptr(), k, MPFR_RNDN);
@@ -52,7 +68,7 @@ bool partial_sum_cancels(const real& x, double t_estimate)
             mpfr_sub(sum.mpfr_ptr(), sum.mpfr_srcptr(), term.mpfr_srcptr(), MPFR_RNDN);
         else
             mpfr_add(sum.mpfr_ptr(), sum.mpfr_srcptr(), term.mpfr_srcptr(), MPFR_RNDN);
-        mpfr_mul_2si(scratch.mpfr_ptr(), term.mpfr_srcptr(), 20 - w, MPFR_RNDN);
+        mpfr_mul_2si(scratch.mpfr_ptr(), term.mpfr_srcptr(), screen_noise_steps_log2 - w, MPFR_RNDN);
         if (mpfr_cmp(scratch.mpfr_srcptr(), noise.mpfr_srcptr()) > 0)
             mpfr_set(noise.mpfr_ptr(), scratch.mpfr_srcptr(), MPFR_RNDN);
         mpfr_mul_2si(scratch.mpfr_ptr(), term.mpfr_srcptr(), -flag_margin, MPFR_RNDN);
