@@ -172,7 +172,141 @@ real own_series(const real& x, wanted f)
     }
 }
 
+// MPFR's widest exponent range for one scope, and the one before put back
+// on every way out of it.
+class widest_exponents {
+public:
+    widest_exponents() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax())
+    {
+        mpfr_set_emin(mpfr_get_emin_min());
+        mpfr_set_emax(mpfr_get_emax_max());
+    }
+    ~widest_exponents() { restore(); }
+    widest_exponents(const widest_exponents&) = delete;
+    widest_exponents& operator=(const widest_exponents&) = delete;
+
+    void restore()
+    {
+        mpfr_set_emin(emin_);
+        mpfr_set_emax(emax_);
+    }
+    mpfr_exp_t emin() const { return emin_; }
+
+private:
+    mpfr_exp_t emin_, emax_;
+};
+
+// 2 ln 2, rounded up: e^{-x^2/2} < 2^-n once x^2 >= two_ln2 * n.
+constexpr double two_ln2 = 1.3863;
+// The first working precision's bits beyond the result's and the error's.
+constexpr mpfr_prec_t normal_guard_bits = 20;
+
+// A value strictly between 0.5 and 0.5 + x / sqrt(2 pi), where ncdf(x) lies,
+// for |x| < 2^-(p+2): both round alike at p bits in every mode.
+real normal_near_zero(const real& x, mpfr_prec_t p)
+{
+    real quarter = result_at(p);
+    mpfr_div_2ui(quarter.mpfr_ptr(), x.mpfr_srcptr(), 2, MPFR_RNDN);
+    real r = result_at(p);
+    mpfr_set_ui_2exp(r.mpfr_ptr(), 1, -1, MPFR_RNDN);
+    mpfr_add(r.mpfr_ptr(), r.mpfr_srcptr(), quarter.mpfr_srcptr(), rounding());
+    return r;
+}
+
+// 1 - 2^-(p+2), rounded at p: it lies within half a step below 1, as ncdf(x)
+// does once e^{-x^2/2} / 2 < 2^-(p+1).
+real normal_near_one(mpfr_prec_t p)
+{
+    real gap = result_at(2);
+    mpfr_set_ui_2exp(gap.mpfr_ptr(), 1, -(p + 2), MPFR_RNDN);
+    real r = result_at(p);
+    mpfr_ui_sub(r.mpfr_ptr(), 1, gap.mpfr_srcptr(), rounding());
+    return r;
+}
+
+// A positive value below 2^(emin-2), rounded in the current exponent range
+// as ncdf(x) is once it lies that far down: 0, or the least positive value
+// when rounding up.
+real normal_underflow(mpfr_prec_t p, mpfr_exp_t emin)
+{
+    real r = result_at(p);
+    mpfr_set_ui_2exp(r.mpfr_ptr(), 1, emin - 3, rounding());
+    return r;
+}
+
 } // namespace
+
+real normal_distribution(const real& x)
+{
+    const mpfr_prec_t p = precision_of(x);
+    if (!mpfr_access::regular_p(x.mpfr_srcptr())) {
+        real r = result_at(p);
+        if (is_nan(x))
+            mpfr_set_nan(r.mpfr_ptr());
+        else if (is_zero(x))
+            mpfr_set_ui_2exp(r.mpfr_ptr(), 1, -1, MPFR_RNDN);
+        else if (mpfr_sgn(x.mpfr_srcptr()) > 0)
+            mpfr_set_ui(r.mpfr_ptr(), 1, MPFR_RNDN);
+        else
+            mpfr_set_zero(r.mpfr_ptr(), 1);
+        return r;
+    }
+    widest_exponents range;
+    if (mpfr_access::get_exp(x.mpfr_srcptr()) <= -(p + 2))
+        return normal_near_zero(x, p);
+    const bool negative = mpfr_sgn(x.mpfr_srcptr()) < 0;
+    const double t = square_of(x);
+    if (!negative && t >= two_ln2 * (static_cast<double>(p) + 2.0))
+        return normal_near_one(p);
+    if (negative && t >= two_ln2 * (4.0 - static_cast<double>(range.emin()))) {
+        range.restore();
+        return normal_underflow(p, range.emin());
+    }
+    // e = erfc(u), u = -x / sqrt(2), each step rounded at w bits. The
+    // logarithmic derivative of erfc stays below 2|u| + sqrt(2), so the
+    // rounded u moves e by a relative 2^(1-w) (x^2 + |x|), and e is within
+    // 2^(2-w) (x^2 + |x| + 1) of erfc(-x / sqrt(2)); two bits more for the
+    // estimate of x^2. Ziv's way: widen w until both ends of that interval,
+    // halved, round to the same value at p bits.
+    const double d = std::fabs(mpfr_get_d(x.mpfr_srcptr(), MPFR_RNDN));
+    const mpfr_exp_t error_bits = 4 + static_cast<mpfr_exp_t>(std::ceil(std::log2(t + d + 1.0)));
+    mpfr_prec_t w = p + normal_guard_bits + error_bits;
+    for (;;) {
+        real u = result_at(w);
+        mpfr_sqrt_ui(u.mpfr_ptr(), 2, MPFR_RNDN);
+        mpfr_div(u.mpfr_ptr(), x.mpfr_srcptr(), u.mpfr_srcptr(), MPFR_RNDN);
+        mpfr_neg(u.mpfr_ptr(), u.mpfr_srcptr(), MPFR_RNDN);
+        const real e = complementary_error_function(u);
+        if (is_zero(e)) {
+            range.restore();
+            return normal_underflow(p, range.emin());
+        }
+        real error = result_at(2), low = result_at(w), high = result_at(w);
+        mpfr_set_ui_2exp(error.mpfr_ptr(), 1, mpfr_access::get_exp(e.mpfr_srcptr()) - w + error_bits, MPFR_RNDN);
+        mpfr_sub(low.mpfr_ptr(), e.mpfr_srcptr(), error.mpfr_srcptr(), MPFR_RNDD);
+        mpfr_add(high.mpfr_ptr(), e.mpfr_srcptr(), error.mpfr_srcptr(), MPFR_RNDU);
+        real r = result_at(p), other = result_at(p);
+        mpfr_div_2ui(r.mpfr_ptr(), low.mpfr_srcptr(), 1, rounding());
+        mpfr_div_2ui(other.mpfr_ptr(), high.mpfr_srcptr(), 1, rounding());
+        if (mpfr_sgn(low.mpfr_srcptr()) > 0 && equal_exactly(r, other)) {
+            if (mpfr_access::get_exp(r.mpfr_srcptr()) >= range.emin())
+                return r;
+            // Below the caller's range the rounding there needs the side of
+            // r the value lies on.
+            real twice = result_at(p);
+            mpfr_mul_2ui(twice.mpfr_ptr(), r.mpfr_srcptr(), 1, MPFR_RNDN);
+            const int side = mpfr_cmp(twice.mpfr_srcptr(), high.mpfr_srcptr()) > 0  ? 1
+                           : mpfr_cmp(twice.mpfr_srcptr(), low.mpfr_srcptr()) < 0 ? -1
+                                                                                   : 0;
+            if (side != 0) {
+                range.restore();
+                mpfr_check_range(r.mpfr_ptr(), side, rounding());
+                return r;
+            }
+        }
+        w += w / 2;
+    }
+}
 
 bool erf_needs_own_series(const real& x, bool complement)
 {
