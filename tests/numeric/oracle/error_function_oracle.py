@@ -166,6 +166,46 @@ def underflowing_ncdf_cases():
     return rows
 
 
+def ncdf_log2(x, prec):
+    with mpmath.workprec(prec):
+        return mpmath.log(mpmath.erfc(-x.mpf() / mpmath.sqrt(2)) / 2, 2)
+
+
+def edge_of_range_ncdf_cases():
+    """Arguments at 53 bits whose ncdf lies next to 2^(emin-2), where it
+    starts to round to the least positive value rather than 0, and next to
+    that value, 2^(emin-1); the expected values are written as text, as
+    the model of values holds no such exponents."""
+    rows = []
+    least = "0x1p%d" % (DEFAULT_EMIN - 1)
+    for edge in (DEFAULT_EMIN - 2, DEFAULT_EMIN - 1):
+        with mpmath.workprec(300):
+            x0 = mpmath.findroot(lambda y: mpmath.log(mpmath.erfc(-y / mpmath.sqrt(2)) / 2, 2) - edge, -38582)
+            step = mpmath.mpf(2) ** (mpmath.frexp(x0)[1] - 53)
+            base = mpmath.floor(x0 / step) * step
+        for k in (-1, 0, 1, 2):
+            x = m.real(m.from_mpf_tuple((base + k * step)._mpf_), 53)
+            x.label = "ncdf within a step of 2^(emin%+d), %+d" % (edge - DEFAULT_EMIN, k)
+            levels = [ncdf_log2(x, prec) for prec in (300, 600)]
+            assert abs(levels[0] - levels[1]) < mpmath.mpf(2) ** -100 and abs(levels[0] - edge) > 1e-12
+            if levels[0] < DEFAULT_EMIN - 2:
+                text = "0"
+            elif levels[0] < DEFAULT_EMIN - 1:
+                text = least
+            else:
+                roundings = []
+                for prec in (300, 600):
+                    with mpmath.workprec(prec):
+                        v = mpmath.erfc(-x.mpf() / mpmath.sqrt(2)) / 2
+                    with mpmath.workprec(53):
+                        roundings.append(+v)
+                assert roundings[0] == roundings[1]
+                man, exp = roundings[0].man_exp
+                text = "0x%xp%d" % (man, exp)
+            rows.append((NCDF, x, '{53, "%s"}' % text, 0))
+    return rows
+
+
 def expected(code, x):
     if code == NCDF:
         return n.ncdf(x, n.DP)
@@ -201,8 +241,10 @@ def main():
     for x in ncdf_arguments(rng):
         rows.append((NCDF, x, expected(NCDF, x), 0))
     rows += underflowing_ncdf_cases()
+    rows += edge_of_range_ncdf_cases()
     body = "const erf_case erf_cases[] = {\n"
-    body += "".join("    {%d, %s, %s, %s, %s},\n" % (code, n.value(x), n.value(r), "true" if own else "false",
+    body += "".join("    {%d, %s, %s, %s, %s},\n" % (code, n.value(x), r if isinstance(r, str) else n.value(r),
+                                                  "true" if own else "false",
                                                   n.c_string(n.label(x)))
                     for code, x, r, own in rows)
     body += "};\n"
