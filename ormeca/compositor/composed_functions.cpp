@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "ormeca/compositor/packed_values.hpp"
 #include "ormeca/nodes/functions/function_nodes.hpp"
+#include "ormeca/numeric/packed_values.hpp"
 
 namespace ormeca {
 
@@ -191,7 +191,9 @@ void function_compositor<T>::base_func::save_frame(bool move_parameters)
         frame& saved = saved_frames_[depth - 1];
         saved.packed.clear();
         // Packed first: what may fail to fit does so before a parameter has moved.
-        const auto pack = [&saved](T* first, std::size_t count) { details::pack_values(saved.packed, first, count); };
+        const auto pack = [&saved](T* first, std::size_t count) {
+            details::numeric::pack_values(saved.packed, first, count);
+        };
         // The running call goes on with its locals as they are, so those are copied.
         if (move_parameters)
             pair_frame(saved, param_refs_, local_value_refs_, local_string_refs_, node_state_, pack, exchange,
@@ -217,7 +219,7 @@ void function_compositor<T>::base_func::restore_frame()
     frame& saved = saved_frames_[depth - 1];
     std::size_t at = 0;
     const auto unpack = [&saved, &at](T* first, std::size_t count) {
-        at = details::unpack_values(saved.packed, at, first, count);
+        at = details::numeric::unpack_values(saved.packed, at, first, count);
     };
     // The ending call's values are dropped, so the saved ones move back.
     pair_frame(saved, param_refs_, local_value_refs_, local_string_refs_, node_state_, unpack, exchange, exchange);

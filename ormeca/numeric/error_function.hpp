@@ -12,6 +12,10 @@ namespace ormeca::details::numeric {
 real error_function(const real& x);
 real complementary_error_function(const real& x);
 
+// The standard normal distribution 0.5 * erfc(-x / sqrt(2)), rounded once
+// at x's precision in the current rounding mode.
+real normal_distribution(const real& x);
+
 // Whether erf(x), or erfc(x) when complement holds, is summed here rather
 // than by MPFR.
 bool erf_needs_own_series(const real& x, bool complement);

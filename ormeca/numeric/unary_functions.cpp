@@ -32,20 +32,7 @@ real d2g(const real& x) { return (x * real(10.0)) / real(9.0); }
 
 real g2d(const real& x) { return (x * real(9.0)) / real(10.0); }
 
-real ncdf(const real& x)
-{
-    // 0.5 * erfc(-x / sqrt(2)), every step at x's precision: the root is
-    // taken at that precision and the halving is exact.
-    const mpfr_prec_t p = precision_of(x);
-    real root_two = result_at(p);
-    mpfr_sqrt_ui(root_two.mpfr_ptr(), 2, rounding());
-    real q = result_at(p);
-    mpfr_div(q.mpfr_ptr(), x.mpfr_srcptr(), root_two.mpfr_srcptr(), rounding());
-    mpfr_neg(q.mpfr_ptr(), q.mpfr_srcptr(), rounding());
-    real r = complementary_error_function(q);
-    mpfr_div_2ui(r.mpfr_ptr(), r.mpfr_srcptr(), 1, rounding());
-    return r;
-}
+real ncdf(const real& x) { return normal_distribution(x); }
 
 namespace {
 

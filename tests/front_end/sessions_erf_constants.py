@@ -20,15 +20,14 @@ def mpf(q):
 
 
 def values_at(prec):
-    """erf(sqrt(3)), erfc(sqrt(3)), ncdf(sqrt(6)), each step rounded at prec."""
+    """erf(sqrt(3)), erfc(sqrt(3)), ncdf(sqrt(6)), each rounded at prec from
+    its argument rounded at prec."""
     root3 = rounded(lambda: mpmath.sqrt(3), prec)
     erf = rounded(lambda: mpmath.erf(mpf(root3)), prec)
     erfc = rounded(lambda: mpmath.erfc(mpf(root3)), prec)
-    # ncdf(x) = erfc(-(x / sqrt 2)) / 2
+    # ncdf(x) = erfc(-x / sqrt 2) / 2, rounded once
     root6 = rounded(lambda: mpmath.sqrt(6), prec)
-    root2 = rounded(lambda: mpmath.sqrt(2), prec)
-    q = round_to_bits(root6 / root2, prec)
-    ncdf = rounded(lambda: mpmath.erfc(-mpf(q)), prec) / 2
+    ncdf = rounded(lambda: mpmath.erfc(-mpf(root6) / mpmath.sqrt(2)) / 2, prec)
     return erf, erfc, ncdf
 
 

@@ -23,10 +23,8 @@ def mpf(q):
 E = rounded(lambda: mpmath.e, 1024)
 LOG_E = rounded(lambda: mpmath.log(mpf(E)), 1024)
 
-# ncdf(x) = erfc(-(x / sqrt 2)) / 2, each step rounded at x's precision.
-_root2 = rounded(lambda: mpmath.sqrt(2), 1024)
-_q = round_to_bits(Fraction(1) / _root2, 1024)
-NCDF1 = rounded(lambda: mpmath.erfc(-mpf(_q)), 1024) / 2
+# ncdf(x) = erfc(-x / sqrt 2) / 2, rounded once at x's precision.
+NCDF1 = rounded(lambda: mpmath.erfc(-1 / mpmath.sqrt(2)) / 2, 1024)
 
 # sinc(x) = sin(x) / x, both steps rounded.
 _x = round_to_bits(Fraction(1, 10 ** 21), 1024)

@@ -51,29 +51,48 @@ TEST(ErrorFunction, RandomAndCancellingArgumentsAreCorrectlyRounded)
     }
 }
 
+// Rounded down and up, the value of c comes out as two neighbours, and the
+// value to nearest is one of them.
+void expect_rounded_down_and_up_to_neighbours(const erf_case& c)
+{
+    const real x = to_real(c.x);
+    real down, up;
+    {
+        const rounding_mode scope(MPFR_RNDD);
+        down = by_class(c.code, x);
+    }
+    {
+        const rounding_mode scope(MPFR_RNDU);
+        up = by_class(c.code, x);
+    }
+    real next = down;
+    mpfr_nextabove(next.mpfr_ptr());
+    EXPECT_TRUE(same_real(up, next));
+    const real nearest = to_real(c.expected);
+    EXPECT_TRUE(numeric::equal_exactly(nearest, down) || numeric::equal_exactly(nearest, up));
+}
+
 TEST(ErrorFunction, DirectedRoundingBracketsTheValueByOneStep)
 {
-    // The own series rounds in every mode: down and up are neighbours, and
-    // the value to nearest is one of them.
+    // The own series rounds in every mode.
     for (const erf_case& c : erf_cases) {
         if (!c.own_series)
             continue;
         SCOPED_TRACE(::testing::Message() << "code " << c.code << " (" << c.label << ")");
-        const real x = to_real(c.x);
-        real down, up;
-        {
-            const rounding_mode scope(MPFR_RNDD);
-            down = by_class(c.code, x);
-        }
-        {
-            const rounding_mode scope(MPFR_RNDU);
-            up = by_class(c.code, x);
-        }
-        real next = down;
-        mpfr_nextabove(next.mpfr_ptr());
-        EXPECT_TRUE(same_real(up, next));
-        const real nearest = to_real(c.expected);
-        EXPECT_TRUE(numeric::equal_exactly(nearest, down) || numeric::equal_exactly(nearest, up));
+        expect_rounded_down_and_up_to_neighbours(c);
+    }
+}
+
+TEST(ErrorFunction, NcdfRoundsDownAndUpToNeighbours)
+{
+    // At a finite nonzero argument the value is never representable, so the
+    // two directed results are neighbours: in the far tails too, where one
+    // of them is 1, or the least positive value.
+    for (const erf_case& c : erf_cases) {
+        if (c.code != op_ncdf || !mpfr_regular_p(to_real(c.x).mpfr_srcptr()))
+            continue;
+        SCOPED_TRACE(::testing::Message() << c.label);
+        expect_rounded_down_and_up_to_neighbours(c);
     }
 }
 

@@ -96,8 +96,6 @@ public:
         : held_strings_node<T, S0, S1, Op>(std::forward<A>(s0), std::forward<B>(s1)), rp_(rp)
     {
     }
-    ~held_one_range_node() override { rp_.free_bound_nodes(); }
-
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override { rp_.collect_bound_nodes(list); }
 
     T evaluate() override
@@ -143,12 +141,6 @@ public:
         : held_strings_node<T, S0, S1, Op>(std::forward<A>(s0), std::forward<B>(s1)), rp0_(rp0), rp1_(rp1)
     {
     }
-    ~str_xroxr_node() override
-    {
-        rp0_.free_bound_nodes();
-        rp1_.free_bound_nodes();
-    }
-
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override
     {
         rp0_.collect_bound_nodes(list);

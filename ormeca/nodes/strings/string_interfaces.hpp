@@ -42,8 +42,11 @@ constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
 
 // The bounds [r0, r1] of a string range, r1 the last character included.
 // A bound is a constant or an expression; a set constant wins. An end of npos
-// is open and reaches the end of the string. The pack owns its bound
-// expressions unless they are variable or string variable nodes.
+// is open and reaches the end of the string. Bound expressions other than
+// variable and string variable nodes have one owner at a time: whoever fills
+// the pack, which frees them with free_bound_nodes when no node takes it,
+// then the node that holds it, which lists them among its branches so that
+// the walk deleting its tree deletes them; a node never frees them itself.
 template <typename T>
 struct range_pack {
     std::pair<bool, expression_node<T>*> start_expr{false, nullptr};
@@ -60,7 +63,8 @@ struct range_pack {
     // per call, start first.
     bool resolve(std::size_t& r0, std::size_t& r1, std::size_t size);
 
-    // Frees the bound expressions; a second call does nothing.
+    // Frees the bound expressions of a pack that no node holds; a second
+    // call does nothing.
     void free_bound_nodes();
 
     // The slots of the bound expressions the pack owns, for the node that

@@ -44,12 +44,11 @@ protected:
 };
 
 // A leaf with the range written in its brackets: it owns the bound
-// expressions, which count toward its depth as branches would.
+// expressions as branches, listed for the walk that deletes its tree, and
+// they count toward its depth as branches would.
 template <typename T, typename Text>
 class ranged_string_leaf : public string_leaf<T, Text> {
 public:
-    ~ranged_string_leaf() override { this->range_.free_bound_nodes(); }
-
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override
     {
         this->range_.collect_bound_nodes(list);

@@ -73,7 +73,6 @@ template <typename T>
 class generic_string_range_node final : public string_result_holder<T, expression_node<T>> {
 public:
     generic_string_range_node(expression_node<T>* branch, const range_pack<T>& range);
-    ~generic_string_range_node() override { applied_.free_bound_nodes(); }
 
     void collect_owned_branches(std::vector<expression_node<T>**>& list) override
     {

@@ -1,9 +1,13 @@
-"""Expected erf, erfc and ncdf at 53 to 4096 bits, computed independently.
+"""Expected erf, erfc and ncdf at 2 to 4096 bits, computed independently.
 
 Random arguments, and arguments where the alternating series
 sum_k (-t)^k / (k! (2k+1)) at t = x^2 all but cancels in one of its partial
 sums: the square roots of 3 and of the real roots of the odd partial sums,
-rounded at high precision, with their neighbours.
+rounded at high precision, with their neighbours. For ncdf also random and
+chosen arguments with |x| up to 40 at 2, 53, 113, 1024 and 2048 bits (the
+far tails, where the value is tiny or all but 1, zero and the special
+values), and the neighbours of those where the rounding of -x / sqrt(2)
+before erfc would change the result.
 
 Usage: error_function_oracle.py OUTPUT_DIRECTORY
 """
@@ -103,6 +107,105 @@ def random_arguments(rng, count):
     return xs
 
 
+NCDF_PRECISIONS = (2, 53, 113, 1024, 2048)
+NCDF_CHOSEN = ("0", "-0", "inf", "-inf", "nan", "-3", "-5", "-10", "-15", "-20", "-30", "-37.5", "-40",
+               "-1", "-0.5", "1e-5", "-1e-5", "1e-700", "-1e-700", "0.5", "1", "2.5", "5", "8", "10",
+               "20", "30", "39", "40")
+# MPFR's default exponent range starts at 1 - 2^30; below it ncdf rounds to 0.
+DEFAULT_EMIN = 1 - 2 ** 30
+NCDF_UNDERFLOWING = ("-40000", "-1e10")
+
+
+def stepwise_ncdf(x):
+    """ncdf with -x / sqrt(2) rounded at x's precision before erfc."""
+    p = x.prec
+    u = m.neg(m.div(x, m.sqrt(m.real(2, p)), p))
+    return m.mul(m.func(mpmath.erfc, u), m.real("0.5", p), p)
+
+
+def value_neighbours(x):
+    """The values of x's precision just below and just above x (x != 0)."""
+    if x.neg:
+        return [m.neg(m.next_above(m.neg(x))), m.neg(m.next_below(m.neg(x)))]
+    return [m.next_below(x), m.next_above(x)]
+
+
+def ncdf_arguments(rng):
+    xs = []
+    for prec in NCDF_PRECISIONS:
+        for text in NCDF_CHOSEN:
+            x = m.real(text, prec)
+            x.label = "%s@%d" % (text, prec)
+            xs.append(x)
+        for _ in range(12):
+            q = Fraction(rng.randint(-40 << 40, 40 << 40), 1 << 40) + Fraction(rng.getrandbits(prec),
+                                                                               1 << (prec + 40))
+            x = m.real(q, prec)
+            x.label = "random@%d" % prec
+            xs.append(x)
+    x = m.real("-15", 1025)
+    x.label = "-15@1025"
+    xs.append(x)
+    for x in list(xs):
+        if x.kind == m.NUM and stepwise_ncdf(x) != n.ncdf(x, n.DP):
+            for y, side in zip(value_neighbours(x), ("-1 ulp", "+1 ulp")):
+                y.label = "%s of %s" % (side, x.label)
+                xs.append(y)
+    return xs
+
+
+def underflowing_ncdf_cases():
+    rows = []
+    for text in NCDF_UNDERFLOWING:
+        for prec in (53, 1024):
+            x = m.real(text, prec)
+            x.label = "%s@%d" % (text, prec)
+            # ncdf(x) < e^{-x^2/2} < 2^(emin - 2)
+            assert x.mpf() ** 2 / 2 > (2 - DEFAULT_EMIN) * mpmath.log(2)
+            rows.append((NCDF, x, m.zero(prec), 0))
+    return rows
+
+
+def ncdf_log2(x, prec):
+    with mpmath.workprec(prec):
+        return mpmath.log(mpmath.erfc(-x.mpf() / mpmath.sqrt(2)) / 2, 2)
+
+
+def edge_of_range_ncdf_cases():
+    """Arguments at 53 bits whose ncdf lies next to 2^(emin-2), where it
+    starts to round to the least positive value rather than 0, and next to
+    that value, 2^(emin-1); the expected values are written as text, as
+    the model of values holds no such exponents."""
+    rows = []
+    least = "0x1p%d" % (DEFAULT_EMIN - 1)
+    for edge in (DEFAULT_EMIN - 2, DEFAULT_EMIN - 1):
+        with mpmath.workprec(300):
+            x0 = mpmath.findroot(lambda y: mpmath.log(mpmath.erfc(-y / mpmath.sqrt(2)) / 2, 2) - edge, -38582)
+            step = mpmath.mpf(2) ** (mpmath.frexp(x0)[1] - 53)
+            base = mpmath.floor(x0 / step) * step
+        for k in (-1, 0, 1, 2):
+            x = m.real(m.from_mpf_tuple((base + k * step)._mpf_), 53)
+            x.label = "ncdf within a step of 2^(emin%+d), %+d" % (edge - DEFAULT_EMIN, k)
+            levels = [ncdf_log2(x, prec) for prec in (300, 600)]
+            assert abs(levels[0] - levels[1]) < mpmath.mpf(2) ** -100 and abs(levels[0] - edge) > 1e-12
+            if levels[0] < DEFAULT_EMIN - 2:
+                text = "0"
+            elif levels[0] < DEFAULT_EMIN - 1:
+                text = least
+            else:
+                roundings = []
+                for prec in (300, 600):
+                    with mpmath.workprec(prec):
+                        v = mpmath.erfc(-x.mpf() / mpmath.sqrt(2)) / 2
+                    with mpmath.workprec(53):
+                        roundings.append(+v)
+                assert roundings[0] == roundings[1]
+                man, exp = roundings[0].man_exp
+                text = "0x%xp%d" % (man, exp)
+            rows.append((NCDF, x, '{53, "%s"}' % text, 0))
+    return rows
+
+
 def expected(code, x):
     if code == NCDF:
         return n.ncdf(x, n.DP)
@@ -126,8 +229,8 @@ def main():
     for x in cancelling:
         for code, arg in ((ERF, x), (ERFC, x), (ERFC, negated(x))):
             rows.append((code, arg, expected(code, arg), 1))
-        # ncdf(y) takes erfc(-y / sqrt(2)): y = -sqrt(2) x reaches the same
-        # argument once the division rounds back to x.
+        # ncdf(y) takes erfc(-y / sqrt(2)): y = -sqrt(2) x sends it to (all
+        # but) the same argument, which the screen flags alike.
         with mpmath.workprec(x.prec + 64):
             y = m.correctly_rounded(lambda: mpmath.sqrt(2) * x.mpf(), x.prec)
         y.label = "sqrt(2) " + x.label
@@ -135,8 +238,13 @@ def main():
     for x in random_arguments(rng, 60):
         for code in (ERF, ERFC, NCDF):
             rows.append((code, x, expected(code, x), 0))
+    for x in ncdf_arguments(rng):
+        rows.append((NCDF, x, expected(NCDF, x), 0))
+    rows += underflowing_ncdf_cases()
+    rows += edge_of_range_ncdf_cases()
     body = "const erf_case erf_cases[] = {\n"
-    body += "".join("    {%d, %s, %s, %s, %s},\n" % (code, n.value(x), n.value(r), "true" if own else "false",
+    body += "".join("    {%d, %s, %s, %s, %s},\n" % (code, n.value(x), r if isinstance(r, str) else n.value(r),
+                                                  "true" if own else "false",
                                                   n.c_string(n.label(x)))
                     for code, x, r, own in rows)
     body += "};\n"

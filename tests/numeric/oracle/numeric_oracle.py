@@ -255,16 +255,16 @@ def sgn(x, dp):
 
 
 def ncdf(x, dp):
+    """0.5 * erfc(-x / sqrt(2)) rounded once at x's precision; the arguments
+    here keep the value inside MPFR's default exponent range."""
     p = x.prec
-    q = m.div(x, m.sqrt(real(2, p)), p)
-    n = m.neg(q)
-    if m.is_zero(n):
-        e = real(1, p)
-    elif n.kind == m.INF:
-        e = real(0 if not n.neg else 2, p)
-    else:
-        e = m.func(mpmath.erfc, n)
-    return m.mul(e, real("0.5", p), p)  # exact
+    if x.kind == m.NAN:
+        return m.nan(p)
+    if x.kind == m.ZERO:
+        return real("0.5", p)
+    if x.kind == m.INF:
+        return real(0 if x.neg else 1, p)
+    return m.correctly_rounded(lambda a: mpmath.erfc(-a / mpmath.sqrt(2)) / 2, p, x)
 
 
 def degree_precision(x):
@@ -352,7 +352,7 @@ def unary_cases():
         75: [v("0", 53), v("-0", 53), v("0.5", 53), v("nan", 53), v("-inf", 64)],
         76: general + [v("5", 100)], 77: general + [v("5", 100), v("30", 53)],
         78: [v("0", 53), v("1", 1024), v("1/3", 64), v("-40", 2048), v("-40", 53), v("5", 1024),
-             v("-0.7", 200), v("1", 4096), v("inf", 53), v("-inf", 64)],
+             v("-0.7", 200), v("1", 4096), v("inf", 53), v("-inf", 64), v("nan", 53)],
     }
     for code in (41, 46, 54, 79, 80):
         table[code] = integral

@@ -1,10 +1,10 @@
-#include "ormeca/compositor/packed_values.hpp"
+#include "ormeca/numeric/packed_values.hpp"
 
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
-namespace ormeca::details {
+namespace ormeca::details::numeric {
 
 namespace {
 
@@ -13,6 +13,11 @@ namespace {
 // stored limbs of a regular value or the length of a run of the others;
 // then the limbs.
 constexpr std::size_t head_words = 3;
+// The word of kind, sign and count keeps the count in its upper 32 bits, and
+// a precision or an exponent fills one word.
+static_assert(GMP_NUMB_BITS == 64 && sizeof(mp_limb_t) == 8, "packed values assume 64-bit limbs without nails");
+static_assert(sizeof(mpfr_prec_t) <= sizeof(mp_limb_t) && sizeof(mpfr_exp_t) <= sizeof(mp_limb_t),
+              "a precision and an exponent must each fit in one limb");
 constexpr mp_limb_t sign_bit = 0x100;
 constexpr std::uint64_t max_run = std::numeric_limits<std::uint32_t>::max();
 
@@ -35,7 +40,7 @@ void take_precision(mpfr_ptr x, mpfr_prec_t precision)
 
 } // namespace
 
-void pack_values(std::vector<mp_limb_t>& packed, const numeric::real* values, std::size_t count)
+void pack_values(std::vector<mp_limb_t>& packed, const real* values, std::size_t count)
 {
     // Where the entry that a run of singular values may grow starts.
     std::size_t run = std::numeric_limits<std::size_t>::max();
@@ -71,7 +76,7 @@ void pack_values(std::vector<mp_limb_t>& packed, const numeric::real* values, st
     }
 }
 
-std::size_t unpack_values(const std::vector<mp_limb_t>& packed, std::size_t at, numeric::real* values,
+std::size_t unpack_values(const std::vector<mp_limb_t>& packed, std::size_t at, real* values,
                           std::size_t count)
 {
     std::size_t i = 0;
@@ -109,4 +114,4 @@ std::size_t unpack_values(const std::vector<mp_limb_t>& packed, std::size_t at, 
     return at;
 }
 
-} // namespace ormeca::details
+} // namespace ormeca::details::numeric

@@ -1,13 +1,11 @@
-#include "ormeca/compositor/packed_values.hpp"
+#include "ormeca/numeric/packed_values.hpp"
 
 #include <vector>
 
 #include <gtest/gtest.h>
 
-namespace ormeca::details {
+namespace ormeca::details::numeric {
 namespace {
-
-using numeric::real;
 
 bool same(const real& a, const real& b)
 {
@@ -67,4 +65,4 @@ TEST(PackedValues, ARunOfZerosTakesOneEntry)
 }
 
 } // namespace
-} // namespace ormeca::details
+} // namespace ormeca::details::numeric

@@ -13,14 +13,14 @@
 // infinities or NaNs) of one precision and sign takes one entry. A saved
 // local vector of mostly small or zero values then costs a few words per
 // value rather than a value and its digits each.
-namespace ormeca::details {
+namespace ormeca::details::numeric {
 
 // Appends count values to packed.
-void pack_values(std::vector<mp_limb_t>& packed, const numeric::real* values, std::size_t count);
+void pack_values(std::vector<mp_limb_t>& packed, const real* values, std::size_t count);
 
 // Sets count values from what pack_values wrote at position at, each to its
 // saved precision and value; returns the position after them.
-std::size_t unpack_values(const std::vector<mp_limb_t>& packed, std::size_t at, numeric::real* values,
+std::size_t unpack_values(const std::vector<mp_limb_t>& packed, std::size_t at, real* values,
                           std::size_t count);
 
-} // namespace ormeca::details
+} // namespace ormeca::details::numeric
