@@ -16,6 +16,17 @@ using details::token_kind;
 
 namespace {
 
+// A script written on another system ends its lines in CR LF: that CR
+// belongs to the line end, and nothing after the read should see it.
+void drop_line_end_carriage_returns(std::string& text)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || (i + 1 < text.size() && text[i + 1] != '\n'))
+            text[kept++] = text[i];
+    text.resize(kept);
+}
+
 // Reads the whole file into text; false when it cannot be opened or read or
 // holds more than max_script_size bytes. Devices and pipes are read in
 // chunks against the cap, so an endless input stops at the cap.
@@ -44,8 +55,10 @@ bool read_script(const std::string& file_name, std::string& text)
         if (got > max_script_size - text.size())
             return false;
         text.append(chunk, 0, got);
-        if (!file)
+        if (!file) {
+            drop_line_end_carriage_returns(text);
             return !file.bad();
+        }
     }
 }
 

@@ -409,7 +409,7 @@ write(os.path.join(SES, "script_files_in_order.status"), "1\n")  # missing.txt
 write(os.path.join(DATA, "crlf.txt"), "1 +\r\nzz\r\n")
 write(os.path.join(DATA, "lone_cr.txt"), "1 +\rzz")
 session("script_line_breaks", [], eof=False, prompt=False, args=["crlf.txt", "lone_cr.txt"])
-write(os.path.join(SES, "script_line_breaks.out"), undefined("1 +\r\nzz", "zz", 5) + undefined("1 +\rzz", "zz", 4))
+write(os.path.join(SES, "script_line_breaks.out"), undefined("1 +\nzz", "zz", 4) + undefined("1 +\rzz", "zz", 4))
 session("script_missing_file", [], eof=False, prompt=False, args=["no_such_file.txt"])
 write(os.path.join(SES, "script_missing_file.out"), "ERROR: Failed to open file: no_such_file.txt\n\n")
 write(os.path.join(SES, "script_missing_file.status"), "1\n")
