@@ -14,6 +14,7 @@
 #include "ormeca/parser/parse_error.hpp"
 #include "ormeca/parser/symbol_usage.hpp"
 #include "ormeca/rtl/io.hpp"
+#include "ormeca/stack_room.hpp"
 
 namespace ormeca::calc {
 
@@ -214,6 +215,8 @@ void run_expression(repl_context& context, std::string& text)
     } catch (const recursion_limit_exception&) {
         // In place of the result; a batch stops at the run that reached it.
         std::printf("\nERROR - Recursion depth limit reached\n");
+    } catch (const not_enough_stack_exception&) {
+        std::printf("\nERROR - Not enough stack\n");
     } catch (const std::bad_alloc&) {
         print_out_of_memory();
     }
