@@ -37,7 +37,7 @@ test: build sanitize-build fuzz-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
-	@echo "fuzz: 20000 runs of calculator_line_fuzzer from seed 1 over the session seeds (about 90 s)"
+	@echo "fuzz: 20000 runs of calculator_line_fuzzer from seed 1 over the session seeds, about a minute"
 	ctest --test-dir $(FUZZ) --output-on-failure
 
 # A longer search; findings land in $(FUZZ)/fuzz/findings/.

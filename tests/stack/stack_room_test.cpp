@@ -101,7 +101,7 @@ TEST(StackRoom, AnEvaluationTooDeepForTheStackIsRefusedBeforeItStarts)
     EXPECT_TRUE(compiled);
     EXPECT_EQ(message.rfind("not enough stack", 0), 0u) << message;
     real value;
-    on_stack(8192 * kib, [&] { value = k.value(sum); });
+    on_stack(session_stack_bytes(), [&] { value = k.value(sum); });
     EXPECT_EQ(value, 2 * 9000);
 }
 
