@@ -105,40 +105,42 @@ TEST(StackRoom, AnEvaluationTooDeepForTheStackIsRefusedBeforeItStarts)
     EXPECT_EQ(value, 2 * 9000);
 }
 
-// The deepest nesting the parser's limit allows, on threads from too small
-// for it to roomy: the compile either succeeds, and the value is right, or
+// Nesting up to the deepest the parser's limit allows, on threads from too
+// small for it to roomy: the compile either succeeds, and the value is right, or
 // reports the short stack as its error; never does it run off the stack.
 TEST(StackRoom, DeepNestingCompilesOrReportsTheShortStack)
 {
-    const int nesting = 199;
-    const std::string text = repeated("sin(", nesting) + "1" + repeated(")", nesting);
-    real expected = 1;
-    for (int i = 0; i < nesting; ++i)
-        expected = sin(expected);
-    composing k;
-    bool refused_somewhere = false;
-    for (const std::size_t bytes : {96 * kib, 128 * kib, 192 * kib, 256 * kib, session_stack_bytes()}) {
-        std::string diagnostic;
-        real value;
-        on_stack(bytes, [&] {
-            expression<real> e;
-            e.register_symbol_table(k.variables);
-            if (k.p.compile(text, e))
-                value = e.value();
-            else
-                diagnostic = k.p.get_error(0).diagnostic;
-        });
-        if (diagnostic.empty()) {
-            EXPECT_EQ(value, expected) << bytes;
-        } else {
-            EXPECT_EQ(diagnostic.rfind("ERR000 - Not enough stack to parse past stack depth", 0), 0u) << diagnostic;
-            refused_somewhere = true;
+    for (const int nesting : {150, 199}) {
+        const std::string text = repeated("sin(", nesting) + "1" + repeated(")", nesting);
+        real expected = 1;
+        for (int i = 0; i < nesting; ++i)
+            expected = sin(expected);
+        composing k;
+        bool refused_somewhere = false;
+        for (const std::size_t bytes : {96 * kib, 128 * kib, 192 * kib, 256 * kib, session_stack_bytes()}) {
+            std::string diagnostic;
+            real value;
+            on_stack(bytes, [&] {
+                expression<real> e;
+                e.register_symbol_table(k.variables);
+                if (k.p.compile(text, e))
+                    value = e.value();
+                else
+                    diagnostic = k.p.get_error(0).diagnostic;
+            });
+            if (diagnostic.empty()) {
+                EXPECT_EQ(value, expected) << nesting << " on " << bytes;
+            } else {
+                EXPECT_EQ(diagnostic.rfind("ERR000 - Not enough stack to parse past stack depth", 0), 0u)
+                    << diagnostic;
+                refused_somewhere = true;
+            }
+            if (bytes == session_stack_bytes()) {
+                EXPECT_TRUE(diagnostic.empty()) << diagnostic;
+            }
         }
-        if (bytes == session_stack_bytes()) {
-            EXPECT_TRUE(diagnostic.empty()) << diagnostic;
-        }
+        EXPECT_TRUE(refused_somewhere) << nesting;
     }
-    EXPECT_TRUE(refused_somewhere);
 }
 
 // The stack's error is not the recursion limit's: an embedder tells them
