@@ -1,4 +1,5 @@
 # Two entry points for a fresh machine: `make run` and `make test`.
+# `make test JOBS=4` builds and tests with that many jobs.
 JOBS  := $(shell nproc)
 BUILD := build
 ASAN  := build-sanitize
@@ -8,7 +9,7 @@ TSAN  := build-tsan
 FUZZ_SECONDS := 600
 FUZZ_JOBS    := 1
 
-.PHONY: deps configure build sanitize-build fuzz-build thread-sanitize-build test fuzz run bench clean
+.PHONY: deps configure build calculator sanitize-build fuzz-build thread-sanitize-build test fuzz run bench clean
 
 deps:
 	scripts/install-deps
@@ -18,6 +19,10 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Only what the calculator needs: the library and ormeca-calc.
+calculator: configure
+	cmake --build $(BUILD) -j $(JOBS) --target ormeca-calc
 
 sanitize-build: deps
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORMECA_SANITIZE=ON
@@ -38,6 +43,7 @@ test: build sanitize-build fuzz-build thread-sanitize-build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 		ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
+	@echo "fuzz: 20000 runs of calculator_line_fuzzer from seed 1 over the session seeds, about a minute"
 	ctest --test-dir $(FUZZ) --output-on-failure
 	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN) --output-on-failure
 
@@ -46,7 +52,7 @@ fuzz: fuzz-build
 	tests/fuzz/run_fuzzer.py --fuzzer $(FUZZ)/tests/fuzz/calculator_line_fuzzer --work $(FUZZ)/fuzz \
 		--seconds $(FUZZ_SECONDS) --jobs $(FUZZ_JOBS)
 
-run: build
+run: calculator
 	$(BUILD)/front_end/ormeca-calc
 
 bench: build

@@ -4,10 +4,9 @@
 #include <cstdio>
 
 #include "front_end/repl_context.hpp"
-#include "ormeca/compositor/recursion_limit.hpp"
-#include "ormeca/nodes/evaluation_stack.hpp"
 #include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/numeric/value_pool.hpp"
+#include "ormeca/session_stack.hpp"
 
 namespace {
 
@@ -40,14 +39,11 @@ int main(int argc, char* argv[])
     // Only one thread ever allocates: a second malloc arena would only take
     // address space from a process under an address-space limit.
     mallopt(M_ARENA_MAX, 1);
-    // Evaluation recurses once per tree level and once per user-function
-    // call: the session runs on a stack of its own, sized for the deepest
-    // tree the parser accepts and for as many calls in progress as may be,
-    // whatever the stack limit of the process.
-    const std::size_t stack_bytes = ormeca::details::evaluation_thread_stack_bytes(
-        ormeca::parser_settings().max_node_depth, ormeca::details::recursion_stack_bytes);
+    // The session runs on a stack of its own, whatever the stack limit of
+    // the process.
+    const std::size_t stack_bytes = ormeca::session_stack_bytes();
     session s{argc, argv};
-    if (!ormeca::details::run_on_own_stack(stack_bytes, s)) {
+    if (!ormeca::run_on_own_stack(stack_bytes, s)) {
         std::printf("ERROR - Cannot start: no thread with a stack of %zu KiB for evaluation could be made\n",
                     stack_bytes / 1024);
         return 1;

@@ -34,6 +34,9 @@ template <typename T>
 bool function_compositor<T>::base_func::bind_body(const expression<T>& compiled)
 {
     body_ = compiled;
+    // A call asks for what this body needs, not for the deepest tree.
+    if (details::expression_node<T>* root = body_.root())
+        stack_reserve_ = details::body_stack_reserve(root->compute_depth());
     std::fill(param_refs_.begin(), param_refs_.end(), nullptr);
     local_value_refs_.clear();
     local_string_refs_.clear();

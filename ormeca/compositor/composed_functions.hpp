@@ -47,7 +47,8 @@ class function_compositor<T>::base_func : public ifunction<T> {
 public:
     using value_type = T;
 
-    // stack_reserve: the stack a call must find left for its body.
+    // stack_reserve: the stack a call must find left for its body, until
+    // bind_body sizes it for the body it binds.
     base_func(std::size_t parameter_count, std::size_t stack_reserve);
     ~base_func() override;
     base_func(const base_func&) = delete;
@@ -56,7 +57,8 @@ public:
     // Takes a share of the compiled body and finds in it the parameters (by
     // their generated definitions), the locals and what its nodes hold
     // between children; shares the other composed functions the body calls.
-    // Sets the parameters to 0. False when a parameter definition is missing.
+    // Sets the parameters to 0, and the stack a call asks for to what the
+    // body's depth needs. False when a parameter definition is missing.
     bool bind_body(const expression<T>& compiled);
     virtual T run_body(expression<T>& body);
 

@@ -179,8 +179,8 @@ template <typename T>
 bool function_compositor<T>::predeclare(const std::string& name, std::size_t parameter_count,
                                         symbol_table<T>& local_table, bool returns_values)
 {
-    // What a call must find left on the stack: one body of the deepest tree
-    // the parser builds.
+    // Until the body is bound (bind_body sizes it for the body), a call must
+    // find left the stack of the deepest tree the parser builds.
     const std::size_t stack_reserve = details::body_stack_reserve(parser_.settings.max_node_depth);
     base_func* f = make_composed<function_compositor>(parameter_count, stack_reserve, returns_values,
                                                       std::make_index_sequence<max_parameters + 1>());

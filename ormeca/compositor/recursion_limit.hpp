@@ -3,11 +3,13 @@
 #include <cstddef>
 #include <stdexcept>
 
-#include "ormeca/nodes/evaluation_stack.hpp"
+#include "ormeca/stack_room.hpp"
 
 // How deep user functions may recurse. Each call of a composed function
 // evaluates its body on the thread's stack, so recursion without end would
-// exhaust it; past the limits below the call throws instead.
+// exhaust it; past the limits below the call throws instead: the count of
+// calls with recursion_limit_exception, the stack with
+// not_enough_stack_exception (stack_room.hpp).
 namespace ormeca {
 
 // Thrown by a call of a user function when it would pass the recursion
@@ -50,46 +52,33 @@ inline thread_local std::size_t calls_in_progress = 0;
 // The stack one call of a small body takes, with room to spare. Measured
 // over ten thousand calls in progress: about 300 bytes for a conditional
 // sum and 680 with a loop or a return around the call, optimised; 850 and
-// 2100 in the sanitizer build. The front end gives evaluation the stack of
-// max_calls_in_progress such calls on top of the deepest tree.
-#if defined(ORMECA_ADDRESS_SANITIZER) || !defined(NDEBUG)
-constexpr std::size_t call_stack_per_call = 4096;
-#else
-constexpr std::size_t call_stack_per_call = 2048;
-#endif
+// 2100 in the sanitizer build. The calculator's session gives evaluation
+// the stack of max_calls_in_progress such calls on top of the deepest tree.
+constexpr std::size_t call_stack_per_call = large_frames ? 4096 : 2048;
 constexpr std::size_t recursion_stack_bytes = max_calls_in_progress * call_stack_per_call;
 
-// The stack a call leaves its body: one tree of the given depth.
-constexpr std::size_t body_stack_reserve(std::size_t max_node_depth) { return evaluation_stack_bytes(max_node_depth); }
-
-// The lowest address the thread's stack may grow down to; found on first use.
-inline thread_local const char* stack_floor = nullptr;
-
-// The floor of the calling thread's stack; the lowest non-null address when
-// the bounds cannot be found, so that no call is refused for want of stack.
-const char* find_stack_floor();
-[[noreturn]] void throw_recursion_limit();
-
-// Bytes of stack below the caller's frame; the largest value when the
-// thread's stack bounds cannot be found.
-inline std::size_t stack_left()
+// What a call must find left on the stack: its own frames and the walk of
+// a body of the given depth. A call the body makes checks again.
+constexpr std::size_t body_stack_reserve(std::size_t body_depth)
 {
-    if (!stack_floor)
-        stack_floor = find_stack_floor();
-    const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    return here > stack_floor ? static_cast<std::size_t>(here - stack_floor) : 0;
+    return call_stack_per_call + evaluation_stack_need(body_depth);
 }
+
+[[noreturn]] void throw_recursion_limit();
 
 // One call of a user function in progress, for as long as the object
 // lives. Making it throws recursion_limit_exception when max_calls_in_progress
-// calls are already running or when less than stack_reserve bytes of stack
-// are left for the body, or when the thread's call_check_hook refuses.
+// calls are already running or when the thread's call_check_hook refuses,
+// and not_enough_stack_exception when less than stack_reserve bytes of
+// stack are left for the body.
 class composed_call_scope {
 public:
     explicit composed_call_scope(std::size_t stack_reserve)
     {
-        if (calls_in_progress >= max_calls_in_progress || stack_left() < stack_reserve ||
-            (call_check && !call_check->permit_call()))
+        if (calls_in_progress >= max_calls_in_progress)
+            throw_recursion_limit();
+        ensure_stack(stack_reserve);
+        if (call_check && !call_check->permit_call())
             throw_recursion_limit();
         ++calls_in_progress;
     }

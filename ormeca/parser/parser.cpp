@@ -4,6 +4,7 @@
 
 #include "ormeca/numeric/binary_operators.hpp"
 #include "ormeca/numeric/unary_operators.hpp"
+#include "ormeca/stack_room.hpp"
 #include "ormeca/symbols/vocabulary.hpp"
 
 namespace ormeca {
@@ -201,6 +202,15 @@ parser<real>::stack_depth_guard::stack_depth_guard(parser& p) : parser_(p)
                              "ERR000 - Current stack depth " + int_to_text(static_cast<int>(parser_.stack_depth)) +
                                  " exceeds maximum allowed stack depth of " +
                                  int_to_text(static_cast<int>(parser_.settings.max_stack_depth)),
+                             ORMECA_SITE);
+    } else if (details::stack_left() < details::parse_stack_per_level) {
+        // A thread whose stack is shorter than the nesting the limit allows.
+        exceeded_ = true;
+        parser_.record_error(em_parser, token{token_kind::error, std::string(), no_position},
+                             "ERR000 - Not enough stack to parse past stack depth " +
+                                 int_to_text(static_cast<int>(parser_.stack_depth)) + ": " +
+                                 int_to_text(static_cast<int>(details::stack_left() / 1024)) +
+                                 " KiB left on this thread",
                              ORMECA_SITE);
     }
 }

@@ -88,6 +88,8 @@ void expression<T>::set_root_node(details::expression_node<T>* node)
         return;
     release_block();
     block_ = new details::expression_block<T>(node);
+    // The depth is known since the node was made; what it costs is read once here.
+    block_->stack_need = details::evaluation_stack_need(node->compute_depth());
 }
 
 template <typename T>

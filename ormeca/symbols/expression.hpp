@@ -6,6 +6,7 @@
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/functions/parameter_store.hpp"
 #include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/stack_room.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 
 namespace ormeca {
@@ -64,6 +65,8 @@ public:
 
     std::size_t ref_count = 1;
     expression_node<T>* root;
+    // The stack an evaluation of the tree must find left (stack_room.hpp).
+    std::size_t stack_need = 0;
     std::vector<local_data_entry> local_data;
     return_results<T>* results = nullptr;
     bool return_flag = false;
@@ -91,9 +94,13 @@ public:
     // Replaces the body by a fresh one over node; a null node changes nothing.
     void set_root_node(details::expression_node<T>* node);
 
-    // Memory that ran out during the evaluation ends it here at the latest.
+    // Throws not_enough_stack_exception when the calling thread's stack is
+    // too short for the tree; memory that ran out during the evaluation ends
+    // it here at the latest (std::bad_alloc), and so does a user function
+    // past the recursion limit (recursion_limit_exception).
     T value() const
     {
+        details::ensure_stack(block_->stack_need);
         T result = block_->root->evaluate();
         details::numeric::check_memory();
         return result;

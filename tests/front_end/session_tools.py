@@ -68,6 +68,7 @@ def failed_to_add(name):
     return "Error - Failed to add function: %s\n" % name
 
 RECURSION_LIMIT = "\nERROR - Recursion depth limit reached\n"
+STACK_SHORT = "\nERROR - Not enough stack\n"
 
 COMPILE = "\nCompile time: ?\n"
 TOTAL = "\nTotal time: ?\n"

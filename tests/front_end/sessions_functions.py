@@ -107,10 +107,11 @@ session("functions_recursion", [
     ("endless(0)", RECURSION_LIMIT),
     ("s(1) + endless(0)", RECURSION_LIMIT),
     ("s(5)", result(triangle(5))),
-    # A deep body runs out of stack long before 10,000 calls: it stops the same way.
+    # A deep body runs out of stack long before 10,000 calls: that stops
+    # the line with the stack's own error.
     *define(DEEP_BODY, echo(2, "deep", ["n"])),
     ("deep(3)", result(3)),
-    ("deep(5000)", RECURSION_LIMIT),
+    ("deep(5000)", STACK_SHORT),
     ("deep(4)", result(4)),
 ])
 

@@ -42,9 +42,9 @@
 #include "front_end/script_files.hpp"
 #include "ormeca/compositor/composed_functions.hpp"
 #include "ormeca/compositor/recursion_limit.hpp"
-#include "ormeca/nodes/evaluation_stack.hpp"
 #include "ormeca/nodes/loop_control.hpp"
 #include "ormeca/numeric/value_pool.hpp"
+#include "ormeca/session_stack.hpp"
 
 namespace {
 
@@ -306,8 +306,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // As the calculator's main: the stack for the deepest tree it accepts
     // and for as many user-function calls in progress as may be.
-    ormeca::details::reserve_evaluation_stack(ormeca::parser_settings().max_node_depth,
-                                              ormeca::details::recursion_stack_bytes);
+    ormeca::reserve_session_stack();
     mpfr_set_default_prec(1024);
     ormeca::details::numeric::use_value_pool();
     if (!std::getenv("ORMECA_FUZZ_SHOW") && !std::freopen("/dev/null", "w", stdout)) {

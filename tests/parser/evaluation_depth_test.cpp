@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ormeca/nodes/evaluation_stack.hpp"
+#include "ormeca/stack_room.hpp"
 #include "parser/parser_test_support.hpp"
 
 namespace ormeca::testing {
@@ -67,29 +67,64 @@ std::vector<depth_case> long_chains(int n)
     };
 }
 
-TEST(EvaluationDepth, TheDeepestTreesEvaluateWithinTheStackGivenToEvaluation)
-{
+// A compiler with the probe, the twenty-argument f and the variables x = 1
+// and y = 0 the cases use.
+struct probed_compiler {
+    probed_compiler()
+    {
+        for (const auto& entry : {std::pair<const char*, ifunction<real>*>{"probe", &probe}, {"f", &f}})
+            cc.table.register_function(entry.first, entry.second);
+        cc.define("x", real(1));
+        cc.define("y", real(0));
+    }
+
+    // The stack one evaluation of the compiled tree takes down to the probe;
+    // 0 when the probe was not reached.
+    std::size_t stack_used()
+    {
+        probe.lowest = UINTPTR_MAX;
+        const auto top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+        cc.expr.value();
+        return probe.lowest == UINTPTR_MAX ? 0 : top - probe.lowest;
+    }
+
     compiler cc;
     stack_probe probe;
     twenty f;
-    for (const auto& entry : {std::pair<const char*, ifunction<real>*>{"probe", &probe}, {"f", &f}})
-        cc.table.register_function(entry.first, entry.second);
-    cc.define("x", real(1));
-    cc.define("y", real(0));
+};
+
+TEST(EvaluationDepth, TheDeepestTreesEvaluateWithinTheStackGivenToEvaluation)
+{
+    probed_compiler pc;
+    compiler& cc = pc.cc;
     const std::size_t limit = cc.p.settings.max_node_depth;
     for (const depth_case& c : long_chains(static_cast<int>(limit) - 10)) {
         ASSERT_TRUE(cc.compile(c.text)) << c.name << ": " << cc.first_error();
         const std::size_t depth = cc.expr.root()->compute_depth();
         EXPECT_GT(depth, limit - 20) << c.name;
-        probe.lowest = UINTPTR_MAX;
-        const auto top = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-        cc.expr.value();
-        ASSERT_NE(probe.lowest, UINTPTR_MAX) << c.name;
-        const std::size_t used = top - probe.lowest;
-        EXPECT_LE(used, details::evaluation_stack_bytes(limit)) << c.name << ": " << used / depth << " bytes a level";
+        const std::size_t used = pc.stack_used();
+        ASSERT_NE(used, 0u) << c.name;
+        EXPECT_LE(used, details::evaluation_stack_need(depth)) << c.name << ": " << used / depth << " bytes a level";
         // Room to spare for node families to come.
-        EXPECT_LE(2 * used, details::evaluation_stack_bytes(limit)) << c.name << ": " << used / depth
-                                                                      << " bytes a level";
+        EXPECT_LE(2 * used, details::evaluation_stack_need(depth)) << c.name << ": " << used / depth
+                                                                     << " bytes a level";
+    }
+}
+
+// The stack an evaluation asks for before it starts covers short trees of
+// the largest frames too: calls of twenty arguments nested as deep as
+// brackets allow, with nothing else around them.
+TEST(EvaluationDepth, TheStackAskedForCoversNestedCallsOfTwentyArguments)
+{
+    probed_compiler pc;
+    for (const int nesting : {10, 100, 190}) {
+        const std::string text = repeated("f(", nesting) + "probe(x)" + repeated(repeated(", x", 19) + ")", nesting);
+        ASSERT_TRUE(pc.cc.compile(text)) << nesting << ": " << pc.cc.first_error();
+        const std::size_t depth = pc.cc.expr.root()->compute_depth();
+        const std::size_t used = pc.stack_used();
+        ASSERT_NE(used, 0u) << nesting;
+        EXPECT_LE(used, details::evaluation_stack_need(depth)) << nesting << ": " << used / depth
+                                                               << " bytes a level";
     }
 }
 

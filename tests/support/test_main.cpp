@@ -3,9 +3,7 @@
 
 #include <cstdio>
 
-#include "ormeca/compositor/recursion_limit.hpp"
-#include "ormeca/nodes/evaluation_stack.hpp"
-#include "ormeca/parser/parser_settings.hpp"
+#include "ormeca/session_stack.hpp"
 
 // Every test runs as the calculator's session does: on a thread with the
 // stack it gives the deepest tree its parser accepts and the user-function
@@ -16,15 +14,14 @@ int main(int argc, char** argv)
     // waiting main thread.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::InitGoogleTest(&argc, argv);
-    const std::size_t stack_bytes = ormeca::details::evaluation_thread_stack_bytes(
-        ormeca::parser_settings().max_node_depth, ormeca::details::recursion_stack_bytes);
+    const std::size_t stack_bytes = ormeca::session_stack_bytes();
     int status = 1;
     auto run = [&status] {
         mpfr::mpreal::set_default_prec(1024);
         status = RUN_ALL_TESTS();
         mpfr_free_cache();
     };
-    if (!ormeca::details::run_on_own_stack(stack_bytes, run)) {
+    if (!ormeca::run_on_own_stack(stack_bytes, run)) {
         std::fprintf(stderr, "no thread with a stack of %zu KiB for the tests could be made\n", stack_bytes / 1024);
         return 1;
     }

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ormeca/nodes/evaluation_stack.hpp"
+#include "ormeca/session_stack.hpp"
 
 namespace ormeca::testing {
 namespace {
@@ -29,7 +29,7 @@ stack_bounds own_stack()
     return bounds;
 }
 
-TEST(EvaluationStack, WorkRunsOnAThreadWithTheStackAskedFor)
+TEST(SessionStack, WorkRunsOnAThreadWithTheStackAskedFor)
 {
     const pthread_t caller = pthread_self();
     for (const std::size_t bytes : {std::size_t(1) << 20, std::size_t(24) << 20}) {
@@ -41,7 +41,7 @@ TEST(EvaluationStack, WorkRunsOnAThreadWithTheStackAskedFor)
             bounds = own_stack();
             here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
         };
-        ASSERT_TRUE(details::run_on_own_stack(bytes, work)) << bytes;
+        ASSERT_TRUE(run_on_own_stack(bytes, work)) << bytes;
         EXPECT_TRUE(other_thread) << bytes;
         // The thread library keeps its own few pages at the top.
         EXPECT_GE(bounds.size, bytes - (64u << 10)) << bytes;
@@ -51,11 +51,11 @@ TEST(EvaluationStack, WorkRunsOnAThreadWithTheStackAskedFor)
     }
 }
 
-TEST(EvaluationStack, AStackThatCannotBeHadRunsNothing)
+TEST(SessionStack, AStackThatCannotBeHadRunsNothing)
 {
     bool ran = false;
     auto work = [&ran] { ran = true; };
-    EXPECT_FALSE(details::run_on_own_stack(std::size_t(1) << 62, work));
+    EXPECT_FALSE(run_on_own_stack(std::size_t(1) << 62, work));
     EXPECT_FALSE(ran);
 }
 

@@ -1,13 +1,31 @@
-#include "ormeca/nodes/evaluation_stack.hpp"
+#include "ormeca/session_stack.hpp"
 
 #include <pthread.h>
 #include <sys/resource.h>
 
-namespace ormeca::details {
+#include "ormeca/compositor/recursion_limit.hpp"
+#include "ormeca/parser/parser_settings.hpp"
+#include "ormeca/stack_room.hpp"
 
-bool reserve_evaluation_stack(std::size_t max_node_depth, std::size_t nested_bytes)
+namespace ormeca {
+
+namespace {
+
+// What runs beneath the session's walks (the front end, the call that
+// starts them), and the few hundred levels nested brackets allow.
+constexpr std::size_t session_stack_base = std::size_t(1) << 20;
+
+} // namespace
+
+std::size_t session_stack_bytes()
 {
-    const rlim_t wanted = evaluation_thread_stack_bytes(max_node_depth, nested_bytes);
+    return session_stack_base + parser_settings().max_node_depth * details::evaluation_stack_per_level +
+           details::recursion_stack_bytes;
+}
+
+bool reserve_session_stack()
+{
+    const rlim_t wanted = session_stack_bytes();
     rlimit limit{};
     if (getrlimit(RLIMIT_STACK, &limit) != 0)
         return false;
@@ -52,4 +70,4 @@ bool run_on_own_stack(std::size_t stack_bytes, void (*work)(void*), void* argume
     return true;
 }
 
-} // namespace ormeca::details
+} // namespace ormeca
