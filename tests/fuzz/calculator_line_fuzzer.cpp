@@ -40,6 +40,7 @@
 #include "front_end/expression_runner.hpp"
 #include "front_end/repl_context.hpp"
 #include "front_end/script_files.hpp"
+#include "front_end/unit_of_work.hpp"
 #include "ormeca/compositor/composed_functions.hpp"
 #include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/loop_control.hpp"
@@ -263,7 +264,7 @@ struct calculator {
         const std::size_t from = ormeca::calc::register_definitions(context, text);
         if (from != std::string::npos) {
             std::string expression = text.substr(from);
-            ormeca::calc::run_expression(context, expression);
+            ormeca::calc::run_unit_of_work([&] { ormeca::calc::run_expression(context, expression); });
             check_idle();
             // Whatever ended an evaluation that called user functions (the
             // recursion limit, for one), the same bodies must give a second
@@ -272,7 +273,7 @@ struct calculator {
                 expression = text.substr(from);
                 loops.refill();
                 calls.refill();
-                ormeca::calc::run_expression(context, expression);
+                ormeca::calc::run_unit_of_work([&] { ormeca::calc::run_expression(context, expression); });
                 check_idle();
             }
         }
