@@ -128,10 +128,10 @@ void rearm_memory_reserve()
     process_wide::simulated_shortage = false;
     if (process_wide::thrown_from_library) {
         process_wide::thrown_from_library = false;
-        // MPFR's caches may hold a value whose computation was cut short;
-        // freeing them first also leaves the tracked blocks to the call
-        // temporaries alone.
-        mpfr_free_cache();
+        // MPFR's caches and pools may hold a value whose computation was cut
+        // short; freeing them first (the shared ones too, where MPFR has
+        // them) also leaves the tracked blocks to the call temporaries alone.
+        mpfr_free_cache2(static_cast<mpfr_free_cache_t>(MPFR_FREE_LOCAL_CACHE | MPFR_FREE_GLOBAL_CACHE));
         release_library_temporaries();
         mpfr_set_emin(process_wide::emin);
         mpfr_set_emax(process_wide::emax);
