@@ -1,6 +1,8 @@
 #include <sys/resource.h>
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +154,35 @@ TEST(MemoryReserve, TheReserveIsSizedToWhatTheLimitLeaves)
         rearm_memory_reserve();
         EXPECT_EQ(memory_reserve_held(), memory_reserve_bytes(1 << 24));
     }
+}
+
+// Only what GMP and MPFR take for their own work inside a call may ever be
+// given back for them; the digits of a value this system made, wherever it
+// is kept, never count, however they were made or resized.
+TEST(AllocationHooks, TheDigitsOfValuesNeverCountAsLibraryTemporaries)
+{
+    testing::default_precision precision(1 << 20);
+    use_memory_reserve();
+    mpfr_free_cache();
+    ASSERT_EQ(library_temporaries_held(), 0u);
+    std::vector<real> kept;
+    kept.emplace_back(1);
+    kept.emplace_back(kept[0] / 3);
+    kept.emplace_back(atan(kept[1]));
+    kept.emplace_back(exp(kept[2]) + kept[1]);
+    kept.emplace_back("0.125");
+    kept.push_back(kept[3]);
+    real resized(2, 53);
+    resized.setPrecision(1 << 21);
+    resized = sqrt(resized);
+    kept.push_back(resized);
+    const std::string text = kept[1].toString(20);
+    EXPECT_EQ(text.substr(0, 6), "0.3333");
+    mpfr_free_cache();
+    EXPECT_EQ(library_temporaries_held(), 0u);
+    rearm_memory_reserve();
+    EXPECT_EQ(kept[4] * 8, 1);
+    EXPECT_EQ(kept[6], sqrt(real(2, 1 << 21)));
 }
 
 } // namespace
