@@ -1,7 +1,6 @@
 #include "ormeca/lexer/tokenizer.hpp"
 
 #include "ormeca/lexer/text_compare.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
 
 namespace ormeca::details {
 
@@ -363,9 +362,7 @@ void token_cursor::rewind()
 
 void token_cursor::advance_token()
 {
-    // Out of memory: the text ends here, and the parse fails on its usual
-    // paths, freeing what it built (the compile then reports it).
-    if (numeric::memory_exhausted)
+    if (!reading_may_go_on())
         current_ = lexer_.end_token();
     else if (!supplied_.empty()) {
         current_ = std::move(supplied_.back());

@@ -68,11 +68,14 @@ private:
 // The tokenizer and the one token the parser is looking at.
 class token_cursor {
 public:
+    virtual ~token_cursor() = default;
+
     // Tokenizes the text and makes the first token current. On a lexer error
     // returns false and leaves the current token as it was.
     bool load_text(std::string_view text);
 
-    // Once the list is used up the end token stays current.
+    // Once the list is used up, or reading may not go on, the end token
+    // stays current.
     void advance_token();
     // Back to the start of the list; the next advance makes the first token
     // current (the parser does this after the token passes).
@@ -101,6 +104,10 @@ public:
 
     tokenizer& lexer() { return lexer_; }
     const tokenizer& lexer() const { return lexer_; }
+
+protected:
+    // Asked before each token is read; false ends the text there.
+    virtual bool reading_may_go_on() { return true; }
 
 private:
     tokenizer lexer_;

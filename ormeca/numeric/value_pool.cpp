@@ -1,12 +1,8 @@
 #include "ormeca/numeric/value_pool.hpp"
 
-#include "ormeca/numeric/memory_reserve.hpp"
-
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
-#include <gmp.h>
+#include "ormeca/numeric/allocation_hooks.hpp"
 
 namespace ormeca::details::numeric {
 
@@ -30,57 +26,44 @@ struct size_class {
     std::size_t count = 0;
 };
 
+// Process-wide, like the allocation functions that use them.
 size_class classes[size_classes];
 
 bool pooled(std::size_t size) { return size % 8 == 0 && size >= sizeof(free_block) && size <= largest_pooled; }
 
-void* allocate(std::size_t size)
-{
-    if (pooled(size)) {
-        size_class& c = classes[size / 8];
-        if (free_block* b = c.head) {
-            c.head = b->next;
-            --c.count;
-            return b;
-        }
-    }
-    return allocate_or_use_reserve(size);
-}
-
-void release(void* p, std::size_t size)
-{
-    if (pooled(size)) {
-        size_class& c = classes[size / 8];
-        if (c.count < kept_per_class) {
-            c.head = new (p) free_block{c.head};
-            ++c.count;
-            return;
-        }
-    }
-    std::free(p);
-}
-
-void* reallocate(void* p, std::size_t old_size, std::size_t new_size)
-{
-    void* q = allocate(new_size);
-    std::memcpy(q, p, old_size < new_size ? old_size : new_size);
-    release(p, old_size);
-    return q;
-}
-
 } // namespace
+
+void* take_pooled_block(std::size_t size)
+{
+    if (!pooled(size))
+        return nullptr;
+    size_class& c = classes[size / 8];
+    free_block* b = c.head;
+    if (b) {
+        c.head = b->next;
+        --c.count;
+    }
+    return b;
+}
+
+bool keep_pooled_block(void* p, std::size_t size)
+{
+    if (!pooled(size))
+        return false;
+    size_class& c = classes[size / 8];
+    if (c.count >= kept_per_class)
+        return false;
+    c.head = new (p) free_block{c.head};
+    ++c.count;
+    return true;
+}
 
 void use_value_pool()
 {
     if (value_pool_available)
-        mp_set_memory_functions(allocate, reallocate, release);
+        enable_allocation_policy(allocation_policy::value_pool);
 }
 
-bool value_pool_in_use()
-{
-    void* (*installed)(std::size_t) = nullptr;
-    mp_get_memory_functions(&installed, nullptr, nullptr);
-    return installed == allocate;
-}
+bool value_pool_in_use() { return allocation_policy_enabled(allocation_policy::value_pool); }
 
 } // namespace ormeca::details::numeric

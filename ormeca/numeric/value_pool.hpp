@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace ormeca::details::numeric {
 
 // False under AddressSanitizer (GCC and Clang say so in different ways):
@@ -17,15 +19,19 @@ inline constexpr bool value_pool_available = true;
 inline constexpr bool value_pool_available = true;
 #endif
 
-// Routes GMP's (and so MPFR's) allocations through size-class free lists, so
-// that the temporaries every evaluation creates and drops are recycled rather
-// than returned to malloc each time. Process-wide and meant for a
-// single-threaded program; blocks stay malloc blocks, so it may be installed
-// after values already exist. A malloc that fails goes to the memory reserve
-// (memory_reserve.hpp). Idempotent; installs nothing where the pool is
-// not available.
+// A policy of GMP's allocation functions (allocation_hooks.hpp): size-class
+// free lists, so that the temporaries every evaluation creates and drops are
+// recycled rather than returned to malloc each time. It replaces GMP's
+// allocator for the whole process and keeps its lists without a lock: for
+// single-threaded programs only, and never turned on by the library itself.
+// Idempotent; installs nothing where the pool is not available.
 void use_value_pool();
 // Whether GMP allocates through the pool now.
 bool value_pool_in_use();
+
+// For the allocation functions: a kept block of exactly this size, or null.
+void* take_pooled_block(std::size_t size);
+// Keeps a block being freed for reuse; false when it is not kept.
+bool keep_pooled_block(void* p, std::size_t size);
 
 } // namespace ormeca::details::numeric

@@ -1,5 +1,7 @@
 #include "ormeca/parser/parser.hpp"
 
+#include <new>
+
 #include "ormeca/numeric/memory_reserve.hpp"
 
 namespace ormeca {
@@ -24,6 +26,7 @@ void parser<real>::reset_for_compile()
     return_present = side_effect_present = false;
     scope_depth = stack_depth = loop_depth = 0;
     statement_end_ = static_cast<std::size_t>(-1);
+    out_of_memory_ = false;
     errors_.clear();
     break_continue_stack.clear();
     synthesis_error.clear();
@@ -83,8 +86,9 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
     advance_token();
 
     node_ptr node = parse_statement_list();
-    // Memory that ran out stopped the parse (or may have left it short).
-    if (node && is_current(token_kind::end) && !numeric::memory_exhausted) {
+    // Memory that ran out stopped the parse (or ran out after its last token).
+    const bool memory_held = reading_may_go_on();
+    if (node && is_current(token_kind::end) && memory_held) {
         // Without a return statement the expression has no return flag.
         bool* return_flag = nullptr;
         if (return_present)
@@ -107,8 +111,23 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
     scopes.clear_scope_elements();
     resolved_variables_.clear();
     reset_return_state();
-    numeric::check_memory();
+    if (out_of_memory_)
+        numeric::throw_out_of_memory();
     return false;
+}
+
+bool parser<real>::reading_may_go_on()
+{
+    // The parse then fails on its usual paths, freeing what it built, and
+    // compile() reports the memory.
+    if (!out_of_memory_) {
+        try {
+            numeric::check_memory();
+        } catch (const std::bad_alloc&) {
+            out_of_memory_ = true;
+        }
+    }
+    return !out_of_memory_;
 }
 
 void parser<real>::report_lexer_errors()

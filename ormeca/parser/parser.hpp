@@ -223,6 +223,8 @@ private:
 
     // Compile stages.
     void reset_for_compile();
+    // Memory that ran out ends the text at the token being read.
+    bool reading_may_go_on() override;
     bool check_compile_halt();
     void report_lexer_errors();
     bool run_token_passes();
@@ -348,6 +350,8 @@ private:
     std::set<details::variable_slot<T>*> resolved_variables_;
     // The place in the token stream right after the last ";" a statement consumed.
     std::size_t statement_end_ = static_cast<std::size_t>(-1);
+    // The parse was stopped because memory ran out.
+    bool out_of_memory_ = false;
     unknown_symbol_resolver default_resolver_;
     generator_type generator_;
 

@@ -52,3 +52,26 @@ limited("out_of_memory_constants", 1536, [
     ("1/3", result(vt(Fraction(1, 3), 53))),
     ("2+2", result(4)),
 ])
+
+# At 2^24 bits the reserve wanted (385 MiB) has no room under 256 MiB, and
+# atan needs more than the limit leaves: memory runs out inside MPFR, the
+# allocation throws, and what the cut call had taken is given back, so every
+# later line at that precision runs.
+limited("out_of_memory_without_reserve", 256, [
+    ("$set_mpfr_prec 16777216", ""),
+    ("1+1", result(2)),
+    ("atan(0.5)", OUT_OF_MEMORY),
+    *[("1+1", result(2))] * 4,
+])
+
+# Under 512 MiB atan(0.5) at 2^24 bits fits (it peaks near 216 MB) beside a
+# reserve sized to what the limit leaves, twice in a row.
+import mpmath  # noqa: E402
+
+mpmath.mp.prec = 64
+half_atan = mpmath.atan(mpmath.mpf(1) / 2)
+limited("out_of_memory_reserve_leaves_room", 512, [
+    ("$set_mpfr_prec 16777216", ""),
+    ("atan(0.5) < 0.4637", result(int(half_atan < mpmath.mpf("0.4637")))),
+    ("atan(0.5) > 0.4636", result(int(half_atan > mpmath.mpf("0.4636")))),
+])

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/numeric/real.hpp"
 #include "ormeca/numeric/value_pool.hpp"
 
@@ -50,6 +51,19 @@ TEST(ValuePool, ReplacesGmpsAllocatorOnlyWhereAvailable)
     allocate_fn installed = nullptr;
     mp_get_memory_functions(&installed, nullptr, nullptr);
     EXPECT_EQ(installed != gmp_default, value_pool_available);
+}
+
+// The pool and the reserve are policies of one set of allocation functions:
+// turning one on never turns the other off.
+TEST(AllocationHooks, BothPoliciesApplyWhicheverComesFirst)
+{
+    use_memory_reserve();
+    use_value_pool();
+    EXPECT_TRUE(allocation_policy_enabled(allocation_policy::memory_reserve));
+    EXPECT_EQ(value_pool_in_use(), value_pool_available);
+    use_memory_reserve();
+    EXPECT_EQ(value_pool_in_use(), value_pool_available);
+    EXPECT_EQ(memory_reserve_state(), reserve_state::held);
 }
 
 } // namespace

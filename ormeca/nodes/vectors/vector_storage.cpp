@@ -24,9 +24,12 @@ T* allocate_vector_elements(std::size_t n)
     else if (n != 0)
         throw std::bad_alloc();
     T* elements = new T[n];
-    if (numeric::memory_exhausted) {
+    // Made only by giving up the reserve: the work may not go on.
+    try {
+        numeric::check_memory();
+    } catch (const std::bad_alloc&) {
         delete[] elements;
-        throw std::bad_alloc();
+        throw;
     }
     return elements;
 }
