@@ -211,7 +211,8 @@ void collect_branch_list(const std::vector<expression_node<T>*>& nodes, std::vec
 }
 
 // Deletes the node in root and every node it owns below it, each once,
-// without recursion, and nulls every slot it visited. root must hold a node
+// without recursion, and nulls every slot it visited (only root when memory
+// for the walk runs out: the tree then stays unfreed). root must hold a node
 // that is neither a variable nor a string variable node.
 template <typename T>
 void collect_and_delete_nodes(expression_node<T>*& root);

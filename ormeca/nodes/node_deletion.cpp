@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cassert>
 #include <deque>
+#include <new>
 #include <unordered_set>
 
 #include "ormeca/nodes/expression_node.hpp"
@@ -43,8 +44,16 @@ template <typename T>
 void collect_and_delete_nodes(expression_node<T>*& root)
 {
     std::vector<expression_node<T>**> slots;
-    slots.reserve(reserved_slots);
-    collect_owned_nodes(root, slots);
+    try {
+        slots.reserve(reserved_slots);
+        collect_owned_nodes(root, slots);
+    } catch (const std::bad_alloc&) {
+        // Deletion runs in destructors, often while a failed allocation
+        // unwinds: with no memory for the walk the tree is left unfreed
+        // rather than ending the process.
+        root = nullptr;
+        return;
+    }
     // Children come before their parents, so no node outlives the slot that
     // points to it and none is read after it is gone.
     for (expression_node<T>** slot : slots) {

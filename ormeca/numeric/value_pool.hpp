@@ -2,19 +2,15 @@
 
 #include <cstddef>
 
+#include "ormeca/address_sanitizer.hpp"
+
 namespace ormeca::details::numeric {
 
-// False under AddressSanitizer (GCC and Clang say so in different ways):
-// recycled blocks would hide a use after free or an overrun of MPFR limbs
-// from it, so there every limb stays a malloc block of its own.
-#if defined(__SANITIZE_ADDRESS__)
+// False under AddressSanitizer: recycled blocks would hide a use after free
+// or an overrun of MPFR limbs from it, so there every limb stays a malloc
+// block of its own.
+#if defined(ORMECA_ADDRESS_SANITIZER)
 inline constexpr bool value_pool_available = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool value_pool_available = false;
-#else
-inline constexpr bool value_pool_available = true;
-#endif
 #else
 inline constexpr bool value_pool_available = true;
 #endif
