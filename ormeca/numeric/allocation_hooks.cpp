@@ -14,7 +14,7 @@
 #include <gmp.h>
 
 #include "ormeca/numeric/memory_reserve.hpp"
-#include "ormeca/numeric/value_pool.hpp"
+#include "ormeca/numeric/value_pool_lists.hpp"
 
 namespace ormeca::details::numeric {
 

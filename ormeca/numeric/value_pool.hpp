@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 #include "ormeca/address_sanitizer.hpp"
 
 namespace ormeca::details::numeric {
@@ -24,10 +22,5 @@ inline constexpr bool value_pool_available = true;
 void use_value_pool();
 // Whether GMP allocates through the pool now.
 bool value_pool_in_use();
-
-// For the allocation functions: a kept block of exactly this size, or null.
-void* take_pooled_block(std::size_t size);
-// Keeps a block being freed for reuse; false when it is not kept.
-bool keep_pooled_block(void* p, std::size_t size);
 
 } // namespace ormeca::details::numeric
