@@ -15,6 +15,15 @@ namespace {
 
 using real = ormeca::details::numeric::real;
 
+// first, then piece repeated count times, then last.
+std::string repeated_text(const char* first, const char* piece, int count, const char* last)
+{
+    std::string text = first;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text + last;
+}
+
 // Compiles text into a fresh expression over table at every iteration; the
 // expression and its tree are freed inside the measured loop too.
 void compile_each_iteration(benchmark::State& state, ormeca::parser<real>& parser, const std::string& text,
@@ -81,10 +90,7 @@ void compile_short_circuit_chain(benchmark::State& state)
     parser.settings.max_node_depth = static_cast<std::size_t>(terms) + 1;
     ormeca::symbol_table<real> table;
     table.define_variable("y", real(1));
-    std::string text;
-    for (int i = 1; i < terms; ++i)
-        text += "y & ";
-    compile_each_iteration(state, parser, text + "1", table);
+    compile_each_iteration(state, parser, repeated_text("", "y & ", terms - 1, "1"), table);
 }
 
 BENCHMARK(compile_short_circuit_chain)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
@@ -96,10 +102,7 @@ void compile_literal_join(benchmark::State& state)
     ormeca::parser<real> parser;
     ormeca::symbol_table<real> table;
     const int literals = static_cast<int>(state.range(0));
-    std::string text = "('a'";
-    for (int i = 1; i < literals; ++i)
-        text += " + 'a'";
-    compile_each_iteration(state, parser, text + ")[]", table);
+    compile_each_iteration(state, parser, repeated_text("('a'", " + 'a'", literals - 1, ")[]"), table);
 }
 
 BENCHMARK(compile_literal_join)->Arg(200000)->Arg(800000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
@@ -111,10 +114,7 @@ void compile_implied_products(benchmark::State& state)
     ormeca::parser<real> parser;
     ormeca::symbol_table<real> table;
     const int groups = static_cast<int>(state.range(0));
-    std::string text = "2";
-    for (int i = 0; i < groups; ++i)
-        text += "(2)";
-    compile_each_iteration(state, parser, text, table);
+    compile_each_iteration(state, parser, repeated_text("2", "(2)", groups, ""), table);
 }
 
 BENCHMARK(compile_implied_products)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
