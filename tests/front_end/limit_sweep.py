@@ -21,8 +21,10 @@ program's size as the program changes.
 import argparse
 import os
 import resource
+import shutil
 import subprocess
 import sys
+import tempfile
 
 PROMPT_INPUT = (
     b"1+1\n"
@@ -63,6 +65,7 @@ def limited(kib):
     def apply():
         size = kib * 1024
         resource.setrlimit(resource.RLIMIT_AS, (size, size))
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
     return apply
 
@@ -123,7 +126,16 @@ def main():
     ap.add_argument("--sweep", type=int, nargs=3, action="append", metavar=("FROM", "TO", "STEP"))
     ap.add_argument("--above-stack", type=int, nargs=2, metavar=("SPAN", "STEP"))
     a = ap.parse_args()
-    s = sweep(os.path.abspath(a.calc), a.data)
+    # The runs work in a copy of the data, so nothing they leave lands in the tree.
+    scratch = tempfile.mkdtemp(prefix="ormeca-sweep-")
+    try:
+        data = shutil.copytree(a.data, os.path.join(scratch, "data"))
+        return sweep_all(sweep(os.path.abspath(a.calc), data), a)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def sweep_all(s, a):
     sweeps = a.sweep or ([] if a.above_stack else [(30 * 1024, 60 * 1024, 128)])
     s.check(sorted({kib for first, last, step in sweeps for kib in range(first, last + 1, step)}), ALL_RUNS)
     if a.above_stack:

@@ -34,6 +34,7 @@ import json
 import os
 import re
 import resource
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -117,11 +118,11 @@ def read_optional(path, default=b""):
 
 
 def set_limits(address_mib, stack_kib):
-    """What the child sets before it runs the calculator; None when nothing."""
-    if not address_mib and not stack_kib:
-        return None
+    """What the child sets before it runs the calculator: never a core dump,
+    and the session's limits."""
 
     def apply():
+        resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         if address_mib:
             size = address_mib * 1024 * 1024
             resource.setrlimit(resource.RLIMIT_AS, (size, size))
@@ -160,6 +161,9 @@ def run_session(calc, session, cwd, timeout):
         if files:
             make_files(files, scratch)
             cwd = scratch
+        elif limit or stack:
+            # A run under limits works on a copy, so whatever it leaves stays out of the tree.
+            cwd = shutil.copytree(cwd, os.path.join(scratch, "data"))
         stdout = open(stdout_path, "wb") if stdout_path else subprocess.PIPE
         source = {"stdin": open(os.path.join(cwd, stdin_path), "rb")} if stdin_path else {"input": stdin}
         try:

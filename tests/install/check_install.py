@@ -3,8 +3,13 @@
 it, the embedder's program of consumer/ through find_package and through
 pkg-config, then the same program with ormeca as a subdirectory (a shared
 build, which must register none of ormeca's tests), and the README's quick
-start as written there."""
+start as written there. Every program of embedders/ is built against the
+installed package through pkg-config, once plainly and once under
+AddressSanitizer and UndefinedBehaviorSanitizer (unless its first line is
+"// build: plain"), and must end with "all checks passed"."""
 import argparse
+import concurrent.futures
+import glob
 import os
 import re
 import shutil
@@ -14,6 +19,9 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONSUMER = os.path.join(HERE, "consumer")
+EMBEDDERS = os.path.join(HERE, "embedders")
+SANITIZE = ["-g", "-O1", "-fno-omit-frame-pointer", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
+SANITIZER_ENVIRONMENT = {"ASAN_OPTIONS": "detect_leaks=1", "UBSAN_OPTIONS": "print_stacktrace=1"}
 
 
 def run(command, **kwargs):
@@ -75,6 +83,32 @@ def run_consumer(path):
         raise SystemExit("%s did not pass its checks" % path)
 
 
+def embedder_builds(work, flags):
+    """(program, source) for each embedder program and build it gets."""
+    builds = []
+    for source in sorted(glob.glob(os.path.join(EMBEDDERS, "*.cpp"))):
+        name = os.path.splitext(os.path.basename(source))[0]
+        with open(source, encoding="utf-8") as f:
+            plain_only = f.readline().strip() == "// build: plain"
+        builds.append((os.path.join(work, name), ["c++", "-std=c++17", "-O2", source] + flags))
+        if not plain_only:
+            builds.append((os.path.join(work, name + "_sanitized"), ["c++", "-std=c++17"] + SANITIZE + [source] + flags))
+    return builds
+
+
+def run_embedders(work, flags, jobs):
+    builds = embedder_builds(work, flags)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        list(pool.map(lambda build: run(build[1] + ["-o", build[0]]), builds))
+    for program, _ in builds:
+        print("$ " + program, flush=True)
+        result = subprocess.run([program], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                                env=dict(os.environ, **SANITIZER_ENVIRONMENT), timeout=600)
+        if result.returncode != 0 or not result.stdout.rstrip().endswith("all checks passed"):
+            print(result.stdout)
+            raise SystemExit("%s failed (status %d)" % (program, result.returncode))
+
+
 def cmake_consumer(work, name, prefix, jobs, extra):
     build = os.path.join(work, name)
     run(["cmake", "-S", CONSUMER, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
@@ -113,6 +147,7 @@ def main():
             run(["c++", "-O2", source, "-o", os.path.join(work, program)] + flags)
         run_consumer(os.path.join(work, "consumer_pc"))
         run_quick_start(os.path.join(work, "quick_start_pc"), printed)
+        run_embedders(work, flags, args.jobs)
 
         # add_subdirectory, building a shared library, with GoogleTest out of reach.
         nested = cmake_consumer(work, "nested", prefix, args.jobs,
