@@ -63,20 +63,6 @@ void print_symbol_list(const char* heading, const symbol_usage_collector::entry_
     std::printf("%s\n", std::string(21, '-').c_str());
 }
 
-const char* error_type_text(int mode)
-{
-    switch (mode) {
-    case em_syntax: return "Syntax Error";
-    case em_token: return "Token Error";
-    case em_numeric: return "Numeric Error";
-    case em_symbol: return "Symbol Error";
-    case em_lexer: return "Lexer Error";
-    case em_helper: return "Helper Error";
-    case em_parser: return "Parser Error";
-    default: return "Unknown Error";
-    }
-}
-
 // The low 32 bits as a signed int: a token without position shows -1.
 int low_int(std::uint64_t value)
 {

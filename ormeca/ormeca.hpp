@@ -13,7 +13,8 @@
 #include "ormeca/parser/parser.hpp"
 // parser_settings: the parser's options and limits.
 #include "ormeca/parser/parser_settings.hpp"
-// parse_error_entry: one error of a compile (token and position, diagnostic).
+// parse_error_entry: one error of a compile (token and position, diagnostic);
+// no_position, error_type_text(mode).
 #include "ormeca/parser/parse_error.hpp"
 // symbol_table: the variables, constants, strings, vectors and functions named.
 #include "ormeca/symbols/symbol_table.hpp"
@@ -23,6 +24,10 @@
 #include "ormeca/symbols/function_interfaces.hpp"
 // function_compositor: user functions compiled from a name, parameters and body.
 #include "ormeca/compositor/function_compositor.hpp"
+// loop_check_hook, vector_access_check_hook, assert_check_hook: checks an embedder sets on a parser.
+#include "ormeca/hooks.hpp"
+// The packages the calculator registers: output (println), files, vector algorithms, polynomials.
+#include "ormeca/packages.hpp"
 
 // recursion_limit_exception: a user-function call past 10,000 in progress.
 #include "ormeca/compositor/recursion_limit.hpp"

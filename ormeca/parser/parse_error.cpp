@@ -26,6 +26,20 @@ bool parse_error_entry::locate_error_line(const std::string& text)
     return true;
 }
 
+const char* error_type_text(int mode)
+{
+    switch (mode) {
+    case em_syntax: return "Syntax Error";
+    case em_token: return "Token Error";
+    case em_numeric: return "Numeric Error";
+    case em_symbol: return "Symbol Error";
+    case em_lexer: return "Lexer Error";
+    case em_helper: return "Helper Error";
+    case em_parser: return "Parser Error";
+    default: return "Unknown Error";
+    }
+}
+
 namespace details {
 
 std::string int_to_text(int value)

@@ -18,6 +18,10 @@ enum error_mode : int {
     em_parser = 9,
 };
 
+// The position of an error that stands for no place in the text, such as
+// one about the whole expression.
+using details::no_position;
+
 // One error of a compile: the token it is about, its class, the diagnostic
 // ("ERRnnn - ...") and the reporting site; the line fields are filled only
 // on request.
@@ -35,6 +39,10 @@ struct parse_error_entry {
     // is none or lies beyond it.
     bool locate_error_line(const std::string& text);
 };
+
+// The class of an error_mode as the calculator's error table names it:
+// "Syntax Error", "Token Error", ... and "Unknown Error" for any other mode.
+const char* error_type_text(int mode);
 
 namespace details {
 

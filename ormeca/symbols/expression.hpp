@@ -51,7 +51,7 @@ struct local_data_entry {
 template <typename T>
 class expression_block {
 public:
-    explicit expression_block(expression_node<T>* root) : root(root) {}
+    explicit expression_block(expression_node<T>* tree) : root(tree) {}
     ~expression_block();
     expression_block(const expression_block&) = delete;
     expression_block& operator=(const expression_block&) = delete;

@@ -82,6 +82,11 @@ struct symbol_table_holder {
 
 } // namespace details
 
+// The modes of symbol_table::set_mutability.
+using details::table_mutability;
+using details::tm_immutable;
+using details::tm_mutable;
+
 // The named world an expression sees. A shared handle: copies share one
 // table, which lives until the last handle goes. Every name lookup ignores
 // case; function objects and vector elements stay their registrars'.
