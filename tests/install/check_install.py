@@ -2,11 +2,22 @@
 """Installs a built tree into a temporary prefix and builds and runs, against
 it, the embedder's program of consumer/ through find_package and through
 pkg-config, then the same program with ormeca as a subdirectory (a shared
-build, which must register none of ormeca's tests), and the README's quick
-start as written there. Every program of embedders/ is built against the
-installed package through pkg-config, once plainly and once under
-AddressSanitizer and UndefinedBehaviorSanitizer (unless its first line is
-"// build: plain"), and must end with "all checks passed"."""
+build, which must register none of ormeca's tests, even with the thread
+sanitizer on), beside a library of the parent's own that links ormeca and is
+exported. find_package(ormeca CONFIG QUIET) with MPFR C++ out of sight must
+configure and report the package not found, with the reason.
+
+Every program of the README's section "Using the library" (an indented block
+that starts with #include) and the consumer's program are built through
+pkg-config with g++ and clang++, in C++17 and C++20, with -Wall -Wextra
+-pedantic -Wshadow -Werror, and run; a README program whose block is
+followed, after prose ending in "prints:", by another block must print that
+block. The quick start is built through find_package too.
+
+Every program of embedders/ is built against the installed package through
+pkg-config, once plainly and once under AddressSanitizer and
+UndefinedBehaviorSanitizer (unless its first line is "// build: plain"), and
+must end with "all checks passed"."""
 import argparse
 import concurrent.futures
 import glob
@@ -33,47 +44,62 @@ def run(command, **kwargs):
     return result.stdout
 
 
+WARNINGS = ["-Wall", "-Wextra", "-pedantic", "-Wshadow", "-Werror"]
+COMPILERS = ["g++", "clang++"]
+STANDARDS = ["-std=c++17", "-std=c++20"]
+
+
 def indented_blocks(text):
-    """The indented code blocks of a Markdown text, dedented."""
-    blocks, current = [], []
+    """The indented code blocks of a Markdown text, dedented, each with the
+    prose lines before it."""
+    blocks, current, prose = [], [], []
     for line in text.split("\n") + [""]:
         if line.startswith("    ") or (current and not line.strip()):
             current.append(line[4:])
         elif current:
             while not current[-1].strip():
                 current.pop()
-            blocks.append(current)
-            current = []
+            blocks.append((prose, current))
+            current, prose = [], [line]
+        else:
+            prose.append(line)
     return blocks
 
 
-def quick_start(readme, directory):
-    """The quick start of the README's section "Using the library" (the
-    block that starts with #include), written to a file, and the lines the
-    block after it says the program prints."""
+def readme_programs(readme, directory):
+    """The programs of the README's section "Using the library", each
+    written to a file: (path, the lines it must print, or None)."""
     with open(readme, encoding="utf-8") as f:
         text = f.read()
     section = re.search(r"^## Using the library\n(.*?)(?=^## )", text, re.S | re.M)
     if not section:
         raise SystemExit("README has no section 'Using the library'")
     blocks = indented_blocks(section.group(1))
-    starts = [i for i, b in enumerate(blocks) if b[0].startswith("#include")]
-    if not starts or starts[0] + 1 >= len(blocks):
+    programs = []
+    for i, (_, code) in enumerate(blocks):
+        if not code[0].startswith("#include"):
+            continue
+        printed = None
+        if i + 1 < len(blocks) and not blocks[i + 1][1][0].startswith("#include"):
+            said = " ".join(blocks[i + 1][0]).strip()
+            if said.endswith("prints:"):
+                printed = blocks[i + 1][1]
+        if not programs and len(code) > 25:
+            raise SystemExit("the quick start has %d lines, more than 25" % len(code))
+        path = os.path.join(directory, "readme_%d.cpp" % len(programs))
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(code) + "\n")
+        programs.append((path, printed))
+    if not programs or programs[0][1] is None:
         raise SystemExit("the section 'Using the library' has no quick start followed by its output")
-    code, printed = blocks[starts[0]], blocks[starts[0] + 1]
-    if len(code) > 25:
-        raise SystemExit("the quick start has %d lines, more than 25" % len(code))
-    path = os.path.join(directory, "quick_start.cpp")
-    with open(path, "w", encoding="utf-8") as f:
-        f.write("\n".join(code) + "\n")
-    return path, printed
+    return programs
 
 
-def run_quick_start(path, printed):
+def run_readme_program(path, printed):
     output = run([path])
     print(output, end="")
-    if output.rstrip("\n").split("\n") != printed:
-        raise SystemExit("the quick start printed something else than the README shows:\n" + "\n".join(printed))
+    if printed is not None and output.rstrip("\n").split("\n") != printed:
+        raise SystemExit("%s printed something else than the README shows:\n%s" % (path, "\n".join(printed)))
 
 
 def run_consumer(path):
@@ -84,7 +110,7 @@ def run_consumer(path):
 
 
 def embedder_builds(work, flags):
-    """(program, source) for each embedder program and build it gets."""
+    """(program, command) for each embedder program and build it gets."""
     builds = []
     for source in sorted(glob.glob(os.path.join(EMBEDDERS, "*.cpp"))):
         name = os.path.splitext(os.path.basename(source))[0]
@@ -96,10 +122,24 @@ def embedder_builds(work, flags):
     return builds
 
 
-def run_embedders(work, flags, jobs):
-    builds = embedder_builds(work, flags)
+def warning_free_builds(work, sources, flags):
+    """(program, command) for each source under each compiler and standard."""
+    builds = []
+    for source in sources:
+        name = os.path.splitext(os.path.basename(source))[0]
+        for compiler in COMPILERS:
+            for standard in STANDARDS:
+                program = os.path.join(work, "%s_%s%s" % (name, compiler.rstrip("+"), standard[-2:]))
+                builds.append((program, [compiler, standard, "-O2"] + WARNINGS + [source] + flags))
+    return builds
+
+
+def build_in_parallel(builds, jobs):
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         list(pool.map(lambda build: run(build[1] + ["-o", build[0]]), builds))
+
+
+def run_embedders(builds):
     for program, _ in builds:
         print("$ " + program, flush=True)
         result = subprocess.run([program], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
@@ -109,12 +149,39 @@ def run_embedders(work, flags, jobs):
             raise SystemExit("%s failed (status %d)" % (program, result.returncode))
 
 
-def cmake_consumer(work, name, prefix, jobs, extra):
+def cmake_consumer(work, name, prefix, jobs, extra, build_it=True):
     build = os.path.join(work, name)
     run(["cmake", "-S", CONSUMER, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release",
          "-DCMAKE_PREFIX_PATH=" + prefix] + extra)
-    run(["cmake", "--build", build, "-j", str(jobs)])
+    if build_it:
+        run(["cmake", "--build", build, "-j", str(jobs)])
     return build
+
+
+def expect_no_tests(build):
+    listing = run(["ctest", "--test-dir", build, "-N"])
+    if not re.search(r"Total Tests: 0\b", listing):
+        print(listing)
+        raise SystemExit("ormeca as a subdirectory registered tests")
+
+
+def cached(build, name):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        match = re.search(r"^%s:[A-Z]+=(.*)$" % name, f.read(), re.M)
+    if not match:
+        raise SystemExit("%s is not in the cache of %s" % (name, build))
+    return match.group(1)
+
+
+def optional_without_mpreal(work, prefix, build):
+    """find_package(ormeca 1.0 CONFIG QUIET) where mpreal.h cannot be found."""
+    output = run(["cmake", "-S", os.path.join(CONSUMER, "optional"), "-B", os.path.join(work, "optional"),
+                  "-G", "Ninja", "-DCMAKE_PREFIX_PATH=" + prefix,
+                  "-DCMAKE_IGNORE_PATH=" + cached(build, "ORMECA_MPREAL_INCLUDE_DIR"),
+                  "-DORMECA_MPFR_INCLUDE_DIR=" + cached(build, "ORMECA_MPFR_INCLUDE_DIR")])
+    if "ormeca not found: ormeca needs what was not found: MPFR C++ (mpreal.h)\n" not in output:
+        print(output)
+        raise SystemExit("find_package without MPFR C++ did not report it")
 
 
 def main():
@@ -133,36 +200,44 @@ def main():
                        "lib/pkgconfig/ormeca.pc"]:
             if not os.path.exists(os.path.join(prefix, wanted)):
                 raise SystemExit("not installed: " + wanted)
-        example, printed = quick_start(os.path.join(args.source, "README.md"), work)
+        programs = readme_programs(os.path.join(args.source, "README.md"), work)
+        optional_without_mpreal(work, prefix, args.build)
 
         # find_package, with the README's quick start beside it.
-        found = cmake_consumer(work, "found", prefix, args.jobs, ["-DQUICK_START=" + example])
+        found = cmake_consumer(work, "found", prefix, args.jobs, ["-DQUICK_START=" + programs[0][0]])
         run_consumer(os.path.join(found, "consumer"))
-        run_quick_start(os.path.join(found, "quick_start"), printed)
+        run_readme_program(os.path.join(found, "quick_start"), programs[0][1])
 
-        # pkg-config, as a makefile would use it.
+        # pkg-config, as a makefile would use it: every README program and the
+        # consumer warning-free under both compilers and standards, and the
+        # embedder programs.
         environment = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, "lib", "pkgconfig"))
         flags = run(["pkg-config", "--cflags", "--libs", "ormeca"], env=environment).split()
-        for source, program in [(os.path.join(CONSUMER, "consumer.cpp"), "consumer_pc"), (example, "quick_start_pc")]:
-            run(["c++", "-O2", source, "-o", os.path.join(work, program)] + flags)
-        run_consumer(os.path.join(work, "consumer_pc"))
-        run_quick_start(os.path.join(work, "quick_start_pc"), printed)
-        run_embedders(work, flags, args.jobs)
+        readme_builds = [(build, lines) for path, lines in programs for build in warning_free_builds(work, [path], flags)]
+        consumer_builds = warning_free_builds(work, [os.path.join(CONSUMER, "consumer.cpp")], flags)
+        embedders = embedder_builds(work, flags)
+        build_in_parallel([build for build, _ in readme_builds] + consumer_builds + embedders, args.jobs)
+        for (program, _), lines in readme_builds:
+            run_readme_program(program, lines)
+        for program, _ in consumer_builds:
+            run_consumer(program)
+        run_embedders(embedders)
 
-        # add_subdirectory, building a shared library, with GoogleTest out of reach.
+        # add_subdirectory, building a shared library, with GoogleTest out of
+        # reach; the thread sanitizer's option adds no tests either.
         nested = cmake_consumer(work, "nested", prefix, args.jobs,
                                 ["-DORMECA_SOURCE=" + args.source, "-DBUILD_SHARED_LIBS=ON",
                                  "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON", "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"])
-        listing = run(["ctest", "--test-dir", nested, "-N"])
-        if not re.search(r"Total Tests: 0\b", listing):
-            print(listing)
-            raise SystemExit("ormeca as a subdirectory registered tests")
+        expect_no_tests(nested)
         if not any(name.startswith("libormeca.so") for name in os.listdir(os.path.join(nested, "ormeca", "ormeca"))):
             raise SystemExit("BUILD_SHARED_LIBS made no shared libormeca")
         run_consumer(os.path.join(nested, "consumer"))
+        expect_no_tests(cmake_consumer(work, "nested_tsan", prefix, args.jobs,
+                                       ["-DORMECA_SOURCE=" + args.source, "-DORMECA_THREAD_SANITIZE=ON",
+                                        "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"], build_it=False))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("install, find_package, pkg-config, add_subdirectory and the quick start: all good")
+    print("install, find_package, pkg-config, add_subdirectory and the README's programs: all good")
 
 
 if __name__ == "__main__":
