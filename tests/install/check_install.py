@@ -33,6 +33,11 @@ CONSUMER = os.path.join(HERE, "consumer")
 EMBEDDERS = os.path.join(HERE, "embedders")
 SANITIZE = ["-g", "-O1", "-fno-omit-frame-pointer", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
 SANITIZER_ENVIRONMENT = {"ASAN_OPTIONS": "detect_leaks=1", "UBSAN_OPTIONS": "print_stacktrace=1"}
+# The README's programs and the consumer build with these warnings under each
+# compiler and standard.
+WARNINGS = ["-Wall", "-Wextra", "-pedantic", "-Wshadow", "-Werror"]
+COMPILERS = ["g++", "clang++"]
+STANDARDS = ["-std=c++17", "-std=c++20"]
 
 
 def run(command, **kwargs):
@@ -42,11 +47,6 @@ def run(command, **kwargs):
         print(result.stdout)
         raise SystemExit("failed (status %d): %s" % (result.returncode, " ".join(command)))
     return result.stdout
-
-
-WARNINGS = ["-Wall", "-Wextra", "-pedantic", "-Wshadow", "-Werror"]
-COMPILERS = ["g++", "clang++"]
-STANDARDS = ["-std=c++17", "-std=c++20"]
 
 
 def indented_blocks(text):
