@@ -43,10 +43,12 @@ TEST(VectorElementScopes, ElementsAreFoundWhereverTheirVectorIsInScope)
         // vector, and a new vector of the name has elements of its own.
         {"~{ var y[2]; y[0] }; ~{ ~{ var y[2]; y[0] }; var y[1]; y[0] }", 0},
         {"~{ var y[2] := {5, 6}; y[0] }; ~{ ~{ var y[2] := {1, 2}; y[0] }; var y[1] := {7}; y[0] }", 7},
-        {"~{ var y[2] := {5, 6}; y[1] }; ~{ if (1) { var y[2] := {1, 2}; y[1] }; var y[1] := {7}; y[0] }", 7},
+        {"var x := 1; ~{ var y[2] := {5, 6}; y[1] }; ~{ if (x > 0) { var y[2] := {1, 2}; y[1] }; "
+         "var y[3] := {7, 8, 9}; y[1] }",
+         8},
         {"~{ var y[2] := {5, 6}; y[1] }; ~{ for (var i := 0; i < 1; i += 1) { var y[2] := {1, 2}; y[1] }; "
-         "var y[1] := {7}; y[0] }",
-         7},
+         "var y[3] := {7, 8, 9}; y[1] }",
+         8},
         {"~{ var y[3] := {1, 2, 3}; y[2] }; ~{ ~{ var y[3] := {4, 5, 6}; y[2] }; var y[3] := {7, 8, 9}; y[2] }", 9},
         {"var s := 0; ~{ ~{ var y[2] := {1, 2}; s += y[0] }; var y[1] := {7}; s += y[0] }; s", 1 + 7},
         {"~{ var y[2] := {5, 6}; y[0] }; ~{ var y[3] := {7, 8, 9}; y[0] + y[2] }", 7 + 9},
