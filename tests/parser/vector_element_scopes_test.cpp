@@ -121,18 +121,22 @@ private:
     // Defines y and uses its elements, as a block when open and close are given.
     line vector_block(const char* open, const char* close, std::size_t size)
     {
-        y_.assign(size, 0);
-        std::string list;
-        for (std::size_t i = 0; i < y_.size(); ++i) {
-            y_[i] = 1 + pick(9);
-            list += (i ? ", " : "") + std::to_string(y_[i]);
-        }
-        const std::string definition = "var y[" + std::to_string(y_.size()) + "] := {" + list + "}; ";
-        locals_.clear();
-        taken_.clear();
+        const std::string definition = define_y(size);
         const line use = expression(2);
         y_.clear();
         return {open + definition + use.text + close, open + definition + use.twin + close, use.value};
+    }
+
+    // The definition of a vector y of random values, in scope from here on.
+    std::string define_y(std::size_t size)
+    {
+        y_.assign(size, 0);
+        std::string list;
+        for (std::size_t i = 0; i < size; ++i) {
+            y_[i] = 1 + pick(9);
+            list += (i ? ", " : "") + std::to_string(y_[i]);
+        }
+        return "var y[" + std::to_string(size) + "] := {" + list + "}; ";
     }
 
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
@@ -204,13 +208,7 @@ private:
             head.twin += first.twin + "; ";
         }
         if (y_.empty() && pick(3) == 0) {
-            y_.assign(1 + pick(3), 0);
-            std::string list;
-            for (std::size_t i = 0; i < y_.size(); ++i) {
-                y_[i] = 1 + pick(9);
-                list += (i ? ", " : "") + std::to_string(y_[i]);
-            }
-            const std::string definition = "var y[" + std::to_string(y_.size()) + "] := {" + list + "}; ";
+            const std::string definition = define_y(1 + pick(3));
             head.text += definition;
             head.twin += definition;
         }
