@@ -418,16 +418,16 @@ generator::node_ptr generator::synthesize_boc(operator_code operation, node_ptr 
 
 generator::node_ptr generator::synthesize_binary_ext(operator_code operation, node_ptr (&branch)[2])
 {
-    const bool negated0 = branch[0]->node_type() == nk_neg;
-    const bool negated1 = branch[1]->node_type() == nk_neg;
-    if (is_arithmetic(operation) && (negated0 || negated1)) {
-        const bool stripped = (!negated0 || parser_.simplify_negated_variable(branch[0])) &&
-                              (!negated1 || parser_.simplify_negated_variable(branch[1]));
-        if (!stripped) {
-            release_node(branch[0]);
-            release_node(branch[1]);
-            return nullptr;
-        }
+    // Asked of both before either is stripped: a negation that cannot be
+    // taken away stays an operand as it is.
+    const bool arithmetic = is_arithmetic(operation);
+    const bool negated0 = arithmetic && parser_.negation_removable(branch[0]);
+    const bool negated1 = arithmetic && parser_.negation_removable(branch[1]);
+    if (negated0 || negated1) {
+        if (negated0)
+            parser_.simplify_negated_variable(branch[0]);
+        if (negated1)
+            parser_.simplify_negated_variable(branch[1]);
         node_ptr a = branch[0];
         node_ptr b = branch[1];
         branch[0] = branch[1] = nullptr;

@@ -98,33 +98,11 @@ generator::node_ptr generator::vector_element(const std::string& name, vector_ho
                 return kept_if_valid("ERR263");
             }
             // A named fixed vector: the element is a variable over its storage,
-            // shared by every later use in the scope. Only an element of this
-            // very vector is shared: a vector of the same name defined in an
-            // earlier block has storage of its own.
+            // shared by every later use while the vector is in scope.
             T* storage = holder->data() + k;
-            const auto over_storage = [&](const scope_element<T>& e) {
-                return e.kind == sek_vector_element && e.var_node &&
-                       &static_cast<variable_node<T>*>(e.var_node)->value_ref() == storage;
-            };
-            scope_element<T>* reused = &parser_.scopes.find_scope_element(name, k);
-            if (!over_storage(*reused)) {
-                const bool other_vector = reused->kind == sek_vector_element;
-                reused = nullptr;
-                // Rare: an element of an earlier vector of this name comes first.
-                if (other_vector) {
-                    for (scope_element<T>& e : parser_.scopes.elements()) {
-                        if (e.depth <= parser_.scope_depth && e.index == k && iequal(e.name, name) && over_storage(e)) {
-                            reused = &e;
-                            break;
-                        }
-                    }
-                }
-            }
-            if (reused) {
-                // Made in a block that has ended: active again, as the
-                // negation of this element looks among active elements.
-                parser_.scopes.reuse_scope_element(*reused);
-                result = reused->var_node;
+            scope_element<T>& reused = parser_.scopes.take_up_vector_element(storage);
+            if (reused.var_node) {
+                result = reused.var_node;
             } else {
                 scope_element<T> e = new_scope_element<T>(name, parser_.scope_depth, sek_vector_element);
                 e.index = k;

@@ -139,6 +139,31 @@ bool parser<real>::check_after_bracket_group(token_kind, node_ptr& node)
     return true;
 }
 
+parser<real>::node_ptr parser<real>::variable_under_negation(node_ptr node)
+{
+    auto* negated = dynamic_cast<uv_base_node<T>*>(node);
+    if (!negated || negated->op_code() != op_neg)
+        return nullptr;
+    const T* storage = &negated->var_ref();
+    for (const auto& table : symbol_tables) {
+        if (!table.valid())
+            continue;
+        for (const auto& entry : table.data()->variables.map)
+            if (entry.second.second->storage_identity() == storage) {
+                resolved_variables_.insert(entry.second.second);
+                return entry.second.second->node();
+            }
+    }
+    return scopes.variable_node_over(storage);
+}
+
+bool parser<real>::negation_removable(node_ptr node)
+{
+    if (!node || node->node_type() != nk_neg)
+        return false;
+    return !dynamic_cast<uv_base_node<T>*>(node) || variable_under_negation(node);
+}
+
 bool parser<real>::simplify_negated_variable(node_ptr& node)
 {
     if (!node)
@@ -149,33 +174,12 @@ bool parser<real>::simplify_negated_variable(node_ptr& node)
         node = inner;
         return true;
     }
-    // -x: the variable node that reads the same storage.
-    auto* negated = dynamic_cast<uv_base_node<T>*>(node);
-    if (!negated || negated->op_code() != op_neg)
+    // -x: the variable node that reads the same storage. Without one the
+    // caller keeps the negation as it is.
+    node_ptr variable = variable_under_negation(node);
+    if (!variable)
         return false;
-    const T* storage = &negated->var_ref();
-    node_ptr variable = nullptr;
-    for (const auto& table : symbol_tables) {
-        if (!table.valid())
-            continue;
-        for (const auto& entry : table.data()->variables.map)
-            if (entry.second.second->storage_identity() == storage) {
-                variable = entry.second.second->node();
-                resolved_variables_.insert(entry.second.second);
-                break;
-            }
-        if (variable)
-            break;
-    }
-    for (auto& e : scopes.elements())
-        if (!variable && e.active && e.var_node && is_variable_node(e.var_node) &&
-            &static_cast<variable_node<T>*>(e.var_node)->value_ref() == storage)
-            variable = e.var_node;
     release_node(node);
-    if (!variable) {
-        record_error(em_syntax, current_token(), "ERR018 - Failed to find variable node in symbol table", ORMECA_SITE);
-        return false;
-    }
     node = variable;
     return true;
 }

@@ -241,7 +241,15 @@ private:
     node_ptr parse_operand(int level);
     bool check_after_bracket_group(details::token_kind bracket, node_ptr& node);
     void index_bracketed_vector(node_ptr& node);
+    // -(-x) is x: replaces a negation by what it negates. False, with node
+    // untouched, for any other node and for a negated variable that no
+    // variable node reads: the caller keeps the negation then.
     bool simplify_negated_variable(node_ptr& node);
+    // Whether simplify_negated_variable would replace node.
+    bool negation_removable(node_ptr node);
+    // The variable node over the value a negated variable reads, the tables'
+    // before a local's; null for any other node or when no node reads it.
+    node_ptr variable_under_negation(node_ptr node);
     node_ptr apply_string_ranges(node_ptr node);
 
     // Strings: literals, variables, ranges and sizes, and local definitions.

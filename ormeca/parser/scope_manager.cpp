@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/symbols/name_rules.hpp"
 
 namespace ormeca::details {
@@ -24,6 +25,15 @@ bool comes_before(const scope_element<T>* a, const scope_element<T>* b)
            std::tie(b->definition_number, b->depth, b->index, b->name);
 }
 
+// The value a variable or vector element reads; null for every other kind.
+template <typename T>
+const T* storage_read_by(const scope_element<T>& e)
+{
+    if ((e.kind != sek_variable && e.kind != sek_vector_element) || !e.var_node || !is_variable_node(e.var_node))
+        return nullptr;
+    return &static_cast<variable_node<T>*>(e.var_node)->const_value_ref();
+}
+
 } // namespace
 
 template <typename T>
@@ -43,8 +53,19 @@ bool local_scope_manager<T>::add_scope_element(const element& e)
         activated = &activated_at_[e.depth];
         make_room_for_one(*activated);
     }
-    elements_.push_back(e);
+    // Claimed before the copy is stored, and given up if storing it fails.
+    const T* storage = storage_read_by(e);
+    const auto claim = storage ? by_storage_.emplace(storage, nullptr) : std::make_pair(by_storage_.end(), false);
+    try {
+        elements_.push_back(e);
+    } catch (...) {
+        if (claim.second)
+            by_storage_.erase(claim.first);
+        throw;
+    }
     element* added = &elements_.back();
+    if (claim.second)
+        claim.first->second = added;
     same_name.insert_sorted(added, comes_before<T>);
     if (activated)
         activated->push_back(added);
@@ -118,27 +139,57 @@ bool local_scope_manager<T>::local_name_clashes(const std::string& name)
 }
 
 template <typename T>
-void local_scope_manager<T>::reactivate_scope_element(element& e)
+void local_scope_manager<T>::take_up(element& e)
 {
     // Filed once it is active, with whatever else was taken up.
     taken_up_.push_back(&e);
     e.active = true;
     e.depth = scope_depth_;
+}
+
+template <typename T>
+void local_scope_manager<T>::reactivate_scope_element(element& e)
+{
+    take_up(e);
     ++e.ref_count;
 }
 
 template <typename T>
-void local_scope_manager<T>::reuse_scope_element(element& e)
+scope_element<T>& local_scope_manager<T>::take_up_vector_element(const T* storage)
 {
-    if (e.active)
+    const auto found = by_storage_.find(storage);
+    if (found == by_storage_.end() || found->second->kind != sek_vector_element)
+        return null_element_;
+    element& e = *found->second;
+    // An active element is in a block still open, at a depth not above the
+    // current one: it stays with that block.
+    if (!e.active)
+        take_up(e);
+    return e;
+}
+
+template <typename T>
+expression_node<T>* local_scope_manager<T>::variable_node_over(const T* storage)
+{
+    const auto found = by_storage_.find(storage);
+    return found == by_storage_.end() ? nullptr : found->second->var_node;
+}
+
+template <typename T>
+void local_scope_manager<T>::forget_storage(const element& e)
+{
+    const T* storage = storage_read_by(e);
+    if (!storage)
         return;
-    taken_up_.push_back(&e);
-    e.active = true;
+    const auto found = by_storage_.find(storage);
+    if (found != by_storage_.end() && found->second == &e)
+        by_storage_.erase(found);
 }
 
 template <typename T>
 void local_scope_manager<T>::release_scope_element(element& e)
 {
+    forget_storage(e);
     switch (e.kind) {
     case sek_constant:
     case sek_variable:
@@ -176,6 +227,7 @@ void local_scope_manager<T>::clear_scope_elements()
     stale_lists_.clear();
     activated_at_.clear();
     taken_up_.clear();
+    by_storage_.clear();
     definition_counter_ = 0;
 }
 

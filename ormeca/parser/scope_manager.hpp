@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ormeca/lexer/text_compare.hpp"
@@ -68,10 +69,14 @@ public:
     bool local_name_clashes(const std::string& name);
     // Takes up an inactive element of an earlier block again, at the current depth.
     void reactivate_scope_element(element& e);
-    // An element of an earlier block used again, not defined again: active
-    // once more at the depth it was made at, so it stays visible to the
-    // lookups of active elements until the block at that depth ends.
-    void reuse_scope_element(element& e);
+    // The element of a local vector over this one value of its storage,
+    // wherever it was first made: the storage, not the block, says whose
+    // element it is. One left inactive by the end of its block is active
+    // again for the current block only. The null element when there is none.
+    element& take_up_vector_element(const T* storage);
+    // The variable node of the local variable or vector element over this
+    // value, active or not; null when no local reads it.
+    expression_node<T>* variable_node_over(const T* storage);
     void release_scope_element(element& e);
     void clear_scope_elements();
     // Deactivates the elements of the block being left; the caller lowers the depth.
@@ -91,6 +96,9 @@ private:
     // since, under their new depth, and marks their name's order stale.
     void file_taken_up();
     void mark_stale(const element& e);
+    // Active at the current depth, so that leaving this block deactivates it.
+    void take_up(element& e);
+    void forget_storage(const element& e);
     // Lists whose order a reactivation changed are put right at the next
     // definition, when the whole list used to be sorted again.
     void sort_stale_lists();
@@ -103,6 +111,8 @@ private:
     // block visits only what may have become active inside it.
     std::map<std::size_t, std::vector<element*>> activated_at_;
     std::vector<element*> taken_up_;
+    // The first element over each value read by a local variable node.
+    std::unordered_map<const T*, element*> by_storage_;
     element null_element_;
     std::size_t definition_counter_ = 0;
 };

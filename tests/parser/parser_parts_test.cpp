@@ -178,25 +178,72 @@ TEST(ScopeManager, LookupsTakeTheFirstByDefinitionNumberDepthIndexAndName)
     EXPECT_EQ(scopes.find_scope_element("x").depth, 2u);
 }
 
-TEST(ScopeManager, AReusedElementStaysAtItsDepthUntilABlockThereEnds)
+// An element of kind 4 reading one value of a vector's storage.
+details::scope_element<real> element_over(real& value, const std::string& name, std::size_t index,
+                                          std::size_t depth)
 {
+    details::scope_element<real> e;
+    e.name = name;
+    e.index = index;
+    e.depth = depth;
+    e.kind = details::sek_vector_element;
+    e.active = true;
+    e.ref_count = 1;
+    e.var_node = new details::variable_node<real>(value);
+    return e;
+}
+
+TEST(ScopeManager, AVectorElementIsFoundByItsStorageWhateverBlockMadeIt)
+{
+    real first[2] = {real(3), real(5)};
+    real second(7);
     std::size_t depth = 1;
     details::local_scope_manager<real> scopes(depth);
-    ASSERT_TRUE(scopes.add_scope_element(local("u", 1, true)));
+    ASSERT_TRUE(scopes.add_scope_element(element_over(first[0], "u", 0, 1)));
     scopes.deactivate_scope();
-    // A sibling block at depth 1, and a block inside it.
+
+    // Taken up inside a block nested in a later one: it goes with that block.
     depth = 2;
-    details::scope_element<real>& u = scopes.find_scope_element("u");
-    ASSERT_FALSE(u.active);
-    scopes.reuse_scope_element(u);
-    EXPECT_EQ(&scopes.find_active_scope_element("u"), &u);
-    EXPECT_EQ(u.depth, 1u);
-    EXPECT_EQ(u.ref_count, 1u);
+    details::scope_element<real>& u0 = scopes.take_up_vector_element(&first[0]);
+    ASSERT_EQ(u0.name, "u");
+    EXPECT_TRUE(u0.active);
+    EXPECT_EQ(u0.depth, 2u);
+    EXPECT_EQ(u0.ref_count, 1u);
+    EXPECT_EQ(scopes.take_up_vector_element(&first[1]).name, "???");
     scopes.deactivate_scope();
-    EXPECT_TRUE(u.active);
+    EXPECT_FALSE(u0.active);
+
+    // So the element of another vector of that name has room at depth 1,
+    // and stays with its own block when a nested one takes it up.
     depth = 1;
+    ASSERT_TRUE(scopes.add_scope_element(element_over(second, "u", 0, 1)));
+    depth = 2;
+    details::scope_element<real>& other = scopes.take_up_vector_element(&second);
+    ASSERT_NE(&other, &u0);
+    EXPECT_EQ(other.depth, 1u);
     scopes.deactivate_scope();
-    EXPECT_FALSE(u.active);
+    EXPECT_TRUE(other.active);
+
+    // Active or not, each variable node is found by the value it reads.
+    details::scope_element<real> x;
+    x.name = "x";
+    x.depth = 1;
+    x.kind = details::sek_variable;
+    x.ref_count = 1;
+    x.data = new real(1);
+    x.var_node = new details::variable_node<real>(*static_cast<real*>(x.data));
+    ASSERT_TRUE(scopes.add_scope_element(x));
+    EXPECT_EQ(scopes.variable_node_over(&first[0]), u0.var_node);
+    EXPECT_EQ(scopes.variable_node_over(&second), other.var_node);
+    EXPECT_EQ(scopes.variable_node_over(static_cast<real*>(x.data)), x.var_node);
+    EXPECT_EQ(scopes.variable_node_over(&first[1]), nullptr);
+    // A variable is no vector element.
+    EXPECT_EQ(scopes.take_up_vector_element(static_cast<real*>(x.data)).name, "???");
+
+    // A released element reads nothing any more.
+    scopes.release_scope_element(u0);
+    EXPECT_EQ(scopes.variable_node_over(&first[0]), nullptr);
+    EXPECT_EQ(scopes.take_up_vector_element(&first[0]).name, "???");
 }
 
 TEST(ScopeManager, ManyNamesAreEachFoundWhileTheIndexGrows)

@@ -178,8 +178,8 @@ TEST(VectorSynthesis, AConstantElementIsSharedWithinItsScopeOnly)
 
 TEST(VectorSynthesis, AnElementOfAnEndedBlockIsReusedAndCanBeNegatedThere)
 {
-    // The later block takes the first block's element, which that block's
-    // end left inactive; negating it looks among the active elements.
+    // The later blocks take the first block's element, which that block's
+    // end left inactive, and negating it finds it again.
     compiler cc;
     EXPECT_EQ(cc.value("var x := 2; var u[1] := {3}; ~{ u[0] }; ~{ ~{ -u[0] * (x + 1) } }; ~{ -u[0] - 2 * x }"), -7);
     int elements = 0;
