@@ -39,13 +39,9 @@ thread-sanitize-build: deps
 	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORMECA_THREAD_SANITIZE=ON
 	cmake --build $(TSAN) -j $(JOBS)
 
+# Every tree's tests run to the end; then one line per tree and a total.
 test: build sanitize-build fuzz-build thread-sanitize-build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-		ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS)
-	@echo "fuzz: 20000 runs of calculator_line_fuzzer from seed 1 over the session seeds, about a minute"
-	ctest --test-dir $(FUZZ) --output-on-failure
-	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN) --output-on-failure
+	scripts/test-trees --jobs $(JOBS) --build $(BUILD) --sanitize $(ASAN) --fuzz $(FUZZ) --tsan $(TSAN)
 
 # A longer search; findings land in $(FUZZ)/fuzz/findings/.
 fuzz: fuzz-build
