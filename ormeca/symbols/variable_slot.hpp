@@ -32,9 +32,12 @@ public:
     }
 
     // A variable that shares another slot's value (an imported variable).
-    explicit variable_slot(variable_slot* source) : node_(source->value_), source_(source)
+    // A slot imported in turn shares the value its source shares: the one
+    // that owns it, so that every table of the chain reads and writes it.
+    explicit variable_slot(variable_slot* source)
+        : value_(0, MPFR_PREC_MIN), node_(source->owner().value_), source_(&source->owner())
     {
-        source->acquire();
+        source_->acquire();
         count_one();
     }
 
@@ -73,6 +76,8 @@ private:
         return count;
     }
     static void count_one() { live().fetch_add(1, std::memory_order_relaxed); }
+
+    variable_slot& owner() { return source_ ? *source_ : *this; }
 
     void settle()
     {

@@ -136,5 +136,58 @@ TEST(TableLifetimes, ABodyOverAnAuxiliaryTablesVectorOutlivesItsClear)
     EXPECT_EQ(e.value(), 3 + 6);
 }
 
+// a holds x; b imports a's variables and c imports b's. All three share
+// a's value.
+struct import_chain {
+    table a, b, c;
+    parser<real> p;
+
+    import_chain()
+    {
+        a.define_variable("x", real(5));
+        b.import_variables(a);
+        c.import_variables(b);
+    }
+
+    real value(table& t, const std::string& text)
+    {
+        expression<real> e;
+        e.register_symbol_table(t);
+        EXPECT_TRUE(p.compile(text, e)) << text;
+        return e.value();
+    }
+};
+
+TEST(TableLifetimes, AVariableImportedFromAnImportReadsTheSourcesValue)
+{
+    import_chain chain;
+    EXPECT_EQ(chain.value(chain.c, "x"), 5);
+    EXPECT_EQ(&chain.c.variable_node("x")->value_ref(), &chain.a.variable_node("x")->value_ref());
+}
+
+TEST(TableLifetimes, AnAssignmentThroughAnyTableOfAnImportChainIsSeenByAll)
+{
+    import_chain chain;
+    table* tables[] = {&chain.a, &chain.b, &chain.c};
+    long assigned = 6;
+    for (table* through : tables) {
+        ++assigned;
+        const std::string text = "x := " + std::to_string(assigned);
+        EXPECT_EQ(chain.value(*through, text), assigned);
+        for (table* reader : tables)
+            EXPECT_EQ(chain.value(*reader, "x"), assigned) << text;
+    }
+}
+
+// The value lives as long as a table of the chain holds it.
+TEST(TableLifetimes, AnImportChainKeepsItsValueWhenTheSourcesGo)
+{
+    import_chain chain;
+    chain.a.clear_variables();
+    chain.b.reset();
+    EXPECT_EQ(chain.value(chain.c, "x := x + 1"), 6);
+    EXPECT_EQ(chain.value(chain.c, "x"), 6);
+}
+
 } // namespace
 } // namespace ormeca
