@@ -12,7 +12,7 @@
 // value() with not_enough_stack_exception. Optimised, a thread of 1 MiB
 // runs everyday expressions and small user functions; the deepest tree the
 // parser accepts with the most calls in progress needs session_stack_need
-// (about 25 MiB, session_stack.hpp).
+// (about 26 MiB optimised, 50 MiB unoptimised; session_stack.hpp).
 namespace ormeca::details {
 
 // Frames are larger unoptimised and under the sanitizer's red zones.
