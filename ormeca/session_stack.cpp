@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "ormeca/parser/parser_settings.hpp"
+#include "ormeca/stack_budget.hpp"
 
 namespace ormeca {
 

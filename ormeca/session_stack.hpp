@@ -4,8 +4,6 @@
 #include <functional>
 #include <utility>
 
-#include "ormeca/stack_budget.hpp"
-
 // A thread with the stack a whole calculator session needs, whatever the
 // stack limit of the process: the deepest tree the parser accepts, with as
 // many user-function calls in progress as may be (stack_budget.hpp).
@@ -31,11 +29,12 @@ bool run_on_own_stack(std::size_t stack_bytes, Work&& work)
 {
     // The callable is called where it is, not copied: the caller reads what
     // it kept once the thread has ended.
-    struct call {
-        Work&& work;
-    } c{std::forward<Work>(work)};
+    struct held_work {
+        Work&& callable;
+    } held{std::forward<Work>(work)};
     return run_on_own_stack(
-        stack_bytes, [](void* c) { std::invoke(std::forward<Work>(static_cast<call*>(c)->work)); }, &c);
+        stack_bytes, [](void* data) { std::invoke(std::forward<Work>(static_cast<held_work*>(data)->callable)); },
+        &held);
 }
 
 // For a host that must compile and evaluate on the main thread (a fuzzing
