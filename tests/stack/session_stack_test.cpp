@@ -87,9 +87,8 @@ TEST(SessionStack, AnyCallableIsRun)
     EXPECT_EQ(calls_of_count, 2);
     counter c;
     EXPECT_TRUE(run_on_own_stack(std::size_t(1) << 20, c));
-    const counter& same = c;
-    EXPECT_TRUE(run_on_own_stack(std::size_t(1) << 20, [&same] { EXPECT_EQ(same.calls, 1); }));
-    EXPECT_EQ(c.calls, 1);
+    EXPECT_TRUE(run_on_own_stack(std::size_t(1) << 20, c));
+    EXPECT_EQ(c.calls, 2);
 }
 
 TEST(SessionStack, TheWorksExceptionIsThrownOnTheCallingThread)
