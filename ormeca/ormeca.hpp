@@ -29,13 +29,13 @@
 // The packages the calculator registers: output (println), files, vector algorithms, polynomials.
 #include "ormeca/packages.hpp"
 
-// recursion_limit_exception: a user-function call past 10,000 in progress.
-#include "ormeca/compositor/recursion_limit.hpp"
+// recursion_limit_exception: a user-function call past 10,000 in progress;
 // not_enough_stack_exception: the thread's stack is too short for an evaluation.
-#include "ormeca/stack_room.hpp"
+#include "ormeca/evaluation_exceptions.hpp"
 
 // Optional set-up, as the calculator does it:
-// run_on_own_stack(session_stack_bytes(), work): a thread with the deepest tree's stack.
+// run_on_own_stack(session_stack_bytes(), work): a thread with the deepest tree's
+// stack; what a thread's stack needs is said in ormeca/stack_budget.hpp.
 #include "ormeca/session_stack.hpp"
 // details::numeric::use_value_pool(): faster evaluation; process-wide, single-threaded only.
 #include "ormeca/numeric/value_pool.hpp"

@@ -1,27 +1,18 @@
 #include "ormeca/session_stack.hpp"
 
+#include <cxxabi.h>
+#include <mpfr.h>
 #include <pthread.h>
 #include <sys/resource.h>
 
-#include "ormeca/compositor/recursion_limit.hpp"
+#include <exception>
+
 #include "ormeca/parser/parser_settings.hpp"
-#include "ormeca/stack_room.hpp"
+#include "ormeca/stack_budget.hpp"
 
 namespace ormeca {
 
-namespace {
-
-// What runs beneath the session's walks (the front end, the call that
-// starts them), and the few hundred levels nested brackets allow.
-constexpr std::size_t session_stack_base = std::size_t(1) << 20;
-
-} // namespace
-
-std::size_t session_stack_bytes()
-{
-    return session_stack_base + parser_settings().max_node_depth * details::evaluation_stack_per_level +
-           details::recursion_stack_bytes;
-}
+std::size_t session_stack_bytes() { return details::session_stack_need(parser_settings().max_node_depth); }
 
 bool reserve_session_stack()
 {
@@ -41,12 +32,27 @@ namespace {
 struct thread_work {
     void (*work)(void*);
     void* argument;
+    std::exception_ptr failure;
+};
+
+// MPFR's caches (its constants, its pool of integers) are kept per thread
+// and would be lost with it.
+struct mpfr_cache_release {
+    ~mpfr_cache_release() { mpfr_free_cache(); }
 };
 
 void* start_work(void* data)
 {
-    const thread_work& w = *static_cast<thread_work*>(data);
-    w.work(w.argument);
+    thread_work& w = *static_cast<thread_work*>(data);
+    const mpfr_cache_release release;
+    try {
+        w.work(w.argument);
+    } catch (abi::__forced_unwind&) {
+        // pthread_exit or a cancellation: the unwinding must go on.
+        throw;
+    } catch (...) {
+        w.failure = std::current_exception();
+    }
     return nullptr;
 }
 
@@ -57,7 +63,7 @@ bool run_on_own_stack(std::size_t stack_bytes, void (*work)(void*), void* argume
     pthread_attr_t attributes;
     if (pthread_attr_init(&attributes) != 0)
         return false;
-    thread_work w{work, argument};
+    thread_work w{work, argument, nullptr};
     pthread_t thread;
     // The stack is one mapping of its own; its pages are committed as the
     // thread first touches them.
@@ -67,6 +73,8 @@ bool run_on_own_stack(std::size_t stack_bytes, void (*work)(void*), void* argume
     if (!made)
         return false;
     pthread_join(thread, nullptr);
+    if (w.failure)
+        std::rethrow_exception(w.failure);
     return true;
 }
 

@@ -1,24 +1,18 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 
+#include "ormeca/evaluation_exceptions.hpp"
 #include "ormeca/stack_room.hpp"
 
 // How deep user functions may recurse. Each call of a composed function
 // evaluates its body on the thread's stack, so recursion without end would
-// exhaust it; past the limits below the call throws instead: the count of
-// calls with recursion_limit_exception, the stack with
-// not_enough_stack_exception (stack_room.hpp).
+// exhaust it; past the limits of stack_budget.hpp the call throws instead:
+// the count of calls with recursion_limit_exception, the stack with
+// not_enough_stack_exception. No node catches either: they leave the
+// evaluation (expression::value), and every function they pass restores its
+// call frame on the way.
 namespace ormeca {
-
-// Thrown by a call of a user function when it would pass the recursion
-// limit. No node catches it: it leaves the evaluation (expression::value),
-// and every function it passes restores its call frame on the way.
-class recursion_limit_exception : public std::runtime_error {
-public:
-    recursion_limit_exception() : std::runtime_error("recursion depth limit reached") {}
-};
 
 // An embedder's bound on the work of user functions (a sandbox's or a
 // fuzzer's budget of calls): while one is set for the thread, each call of a
@@ -43,26 +37,7 @@ inline void set_call_check_hook(call_check_hook* hook) { details::call_check = h
 
 namespace details {
 
-// User-function calls that may be in progress at once, all functions of all
-// compositors of the thread together.
-constexpr std::size_t max_calls_in_progress = 10000;
-
 inline thread_local std::size_t calls_in_progress = 0;
-
-// The stack one call of a small body takes, with room to spare. Measured
-// over ten thousand calls in progress: about 300 bytes for a conditional
-// sum and 680 with a loop or a return around the call, optimised; 850 and
-// 2100 in the sanitizer build. The calculator's session gives evaluation
-// the stack of max_calls_in_progress such calls on top of the deepest tree.
-constexpr std::size_t call_stack_per_call = large_frames ? 4096 : 2048;
-constexpr std::size_t recursion_stack_bytes = max_calls_in_progress * call_stack_per_call;
-
-// What a call must find left on the stack: its own frames and the walk of
-// a body of the given depth. A call the body makes checks again.
-constexpr std::size_t body_stack_reserve(std::size_t body_depth)
-{
-    return call_stack_per_call + evaluation_stack_need(body_depth);
-}
 
 [[noreturn]] void throw_recursion_limit();
 

@@ -35,6 +35,7 @@ void parser<real>::reset_for_compile()
     assert_id_set.clear();
     scopes.clear_scope_elements();
     resolved_variables_.clear();
+    resolved_vectors_.clear();
     // A compile leaves exactly its own return signatures, failed or not.
     usage.return_signatures.clear();
     reset_return_state();
@@ -96,7 +97,7 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
         expr.set_root_node(node);
         expr.block()->return_flag_pointer = return_flag;
         register_local_data(expr);
-        retain_table_variables(expr);
+        retain_table_symbols(expr);
         if (pending_return_results) {
             expr.block()->results = pending_return_results;
             pending_return_results = nullptr;
@@ -110,6 +111,7 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
     usage.clear_symbol_usage();
     scopes.clear_scope_elements();
     resolved_variables_.clear();
+    resolved_vectors_.clear();
     reset_return_state();
     if (out_of_memory_)
         numeric::throw_out_of_memory();
@@ -178,11 +180,14 @@ void parser<real>::register_local_data(expression<T>& expr)
     }
 }
 
-void parser<real>::retain_table_variables(expression<T>& expr)
+void parser<real>::retain_table_symbols(expression<T>& expr)
 {
     for (variable_slot<T>* slot : resolved_variables_)
         expr.block()->retain_variable(slot);
     resolved_variables_.clear();
+    for (vector_slot<T>* slot : resolved_vectors_)
+        expr.block()->retain_vector(slot);
+    resolved_vectors_.clear();
 }
 
 } // namespace ormeca

@@ -232,9 +232,10 @@ private:
     void load_base_operations();
     void reset_return_state();
     void register_local_data(expression<T>& expr);
-    // The table variables this compile resolved: the expression keeps them
-    // alive, so a later clear of the table cannot pull them from under it.
-    void retain_table_variables(expression<T>& expr);
+    // The table variables and vectors this compile resolved: the expression
+    // keeps them alive, so a later clear of the table cannot pull them from
+    // under it.
+    void retain_table_symbols(expression<T>& expr);
     node_ptr parse_statement_list();
 
     // Operands.
@@ -356,6 +357,7 @@ private:
     // The text of the compile in progress; assert keeps its condition's text.
     std::string expression_text_;
     std::set<details::variable_slot<T>*> resolved_variables_;
+    std::set<details::vector_slot<T>*> resolved_vectors_;
     // The place in the token stream right after the last ";" a statement consumed.
     std::size_t statement_end_ = static_cast<std::size_t>(-1);
     // The parse was stopped because memory ran out.

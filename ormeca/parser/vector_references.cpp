@@ -29,9 +29,11 @@ parser<real>::node_ptr parser<real>::parse_vector_reference()
         for (const auto& table : symbol_tables) {
             if (!table.valid())
                 continue;
-            holder = table.data()->vectors.get(name);
-            if (!holder)
+            vector_slot<T>* slot = table.data()->vectors.get(name);
+            if (!slot)
                 continue;
+            holder = slot;
+            resolved_vectors_.insert(slot);
             if (table.mutability() == tm_immutable)
                 record_immutable_symbol(current_token(), {holder->data(), holder->data() + holder->size()});
             break;

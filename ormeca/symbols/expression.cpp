@@ -28,6 +28,8 @@ expression_block<T>::~expression_block()
     delete results;
     for (variable_slot<T>* slot : retained_variables)
         slot->release();
+    for (vector_slot<T>* slot : retained_vectors)
+        slot->release();
 }
 
 } // namespace details

@@ -56,11 +56,17 @@ public:
     expression_block(const expression_block&) = delete;
     expression_block& operator=(const expression_block&) = delete;
 
-    // The table variables the tree reads; they outlive a clear of their table.
+    // The table variables and vectors the tree reads; they outlive a clear
+    // of their table.
     void retain_variable(variable_slot<T>* slot)
     {
         slot->acquire();
         retained_variables.push_back(slot);
+    }
+    void retain_vector(vector_slot<T>* slot)
+    {
+        slot->acquire();
+        retained_vectors.push_back(slot);
     }
 
     std::size_t ref_count = 1;
@@ -72,6 +78,7 @@ public:
     bool return_flag = false;
     bool* return_flag_pointer = &return_flag;
     std::vector<variable_slot<T>*> retained_variables;
+    std::vector<vector_slot<T>*> retained_vectors;
 };
 
 } // namespace details

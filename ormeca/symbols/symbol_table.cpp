@@ -136,7 +136,7 @@ bool symbol_table<T>::define_vector(const std::string& name, T* elements, std::s
     // Reserved symbols are refused in any case here, single letters excepted.
     if (name.size() > 1 && details::is_reserved_symbol(name))
         return false;
-    return data()->vectors.add(name, new details::vector_holder<T>(elements, size), false);
+    return data()->vectors.add(name, new details::vector_slot<T>(elements, size), false);
 }
 
 template <typename T>
@@ -237,7 +237,7 @@ void symbol_table<T>::clear_symbol_table()
         delete entry.second.second;
     d.strings.clear();
     for (auto& entry : d.vectors.map)
-        delete entry.second.second;
+        entry.second.second->release();
     d.vectors.clear();
 }
 

@@ -13,6 +13,7 @@
 #include "ormeca/symbols/function_interfaces.hpp"
 #include "ormeca/symbols/name_rules.hpp"
 #include "ormeca/symbols/variable_slot.hpp"
+#include "ormeca/symbols/vector_slot.hpp"
 
 namespace ormeca {
 
@@ -64,7 +65,7 @@ struct symbol_table_data {
     symbol_store<igeneric_function<T>> generic_functions;
     symbol_store<igeneric_function<T>> string_functions;
     symbol_store<igeneric_function<T>> overload_functions;
-    symbol_store<vector_holder<T>> vectors;
+    symbol_store<vector_slot<T>> vectors;
     symbol_store<stringvar_node<T>> strings;
     // Exact spelling: «if» is reserved, «IF» is not. One set serves every
     // table, as a compiled body keeps a table of its own.
@@ -135,8 +136,9 @@ public:
     bool register_epsilon();
     bool register_infinity();
 
-    // Deletes the variables, strings and vectors and empties the function
-    // store; the variadic and generic stores and the reserved set stay.
+    // Drops the variables and vectors, deletes the strings and empties the
+    // function store; the variadic and generic stores and the reserved set
+    // stay. Trees that still use a variable or a vector keep it alive.
     void clear_symbol_table();
     // Drops every variable; trees that still use one keep it alive.
     void clear_variables();

@@ -6,6 +6,7 @@
 #include <mpfr.h>
 
 #include "ormeca/nodes/leaf_nodes.hpp"
+#include "ormeca/symbols/table_share.hpp"
 
 namespace ormeca::details {
 
@@ -20,7 +21,7 @@ namespace ormeca::details {
 // seconds, and most lines use neither. Trees take constants as literal
 // copies, so a value made again leaves earlier compiles as they were.
 template <typename T>
-class variable_slot {
+class variable_slot : public table_share<variable_slot<T>> {
 public:
     using filler = const T& (*)(mpfr_prec_t);
 
@@ -31,20 +32,13 @@ public:
     }
 
     // A variable that shares another slot's value (an imported variable).
-    explicit variable_slot(variable_slot* source) : node_(source->value_), source_(source)
+    // A slot imported in turn shares the value its source shares: the one
+    // that owns it, so that every table of the chain reads and writes it.
+    explicit variable_slot(variable_slot* source)
+        : value_(0, MPFR_PREC_MIN), node_(source->owner().value_), source_(&source->owner())
     {
-        source->acquire();
+        source_->acquire();
         count_one();
-    }
-
-    variable_slot(const variable_slot&) = delete;
-    variable_slot& operator=(const variable_slot&) = delete;
-
-    void acquire() { ++ref_count_; }
-    void release()
-    {
-        if (--ref_count_ == 0)
-            delete this;
     }
 
     variable_node<T>* node()
@@ -67,6 +61,8 @@ public:
     static std::size_t live_count() { return live().load(std::memory_order_relaxed); }
 
 private:
+    friend class table_share<variable_slot>;
+
     ~variable_slot()
     {
         live().fetch_sub(1, std::memory_order_relaxed);
@@ -80,6 +76,8 @@ private:
         return count;
     }
     static void count_one() { live().fetch_add(1, std::memory_order_relaxed); }
+
+    variable_slot& owner() { return source_ ? *source_ : *this; }
 
     void settle()
     {
@@ -96,7 +94,6 @@ private:
         }
     }
 
-    std::size_t ref_count_ = 1;
     T value_;
     variable_node<T> node_;
     variable_slot* source_;

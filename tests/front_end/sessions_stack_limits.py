@@ -53,9 +53,10 @@ for kib in (512, 6000, 8192):
 
 # Where not even the calculator's own stack can be had, it says so and
 # starts nothing: the address-space limit leaves room to load the program,
-# not for the stack the optimised build asks for (1 MiB beneath the walk,
-# 512 bytes a tree level, 2048 a call).
-stack_kib = ((1 << 20) + LIMIT * 512 + 10000 * 2048) // 1024
+# not for the stack the optimised build asks for (1 MiB beneath the walk;
+# 512 bytes a tree level, the first 256 levels three times, and 64 KiB for
+# the leaves; 2048 bytes a call).
+stack_kib = ((1 << 20) + (LIMIT + 2 * 256) * 512 + (64 << 10) + 10000 * 2048) // 1024
 session("stack_refused", [("1+1", "ERROR - Cannot start: no thread with a stack of %d KiB for evaluation "
                                   "could be made\n" % stack_kib)], eof=False, prompt=False, directory=UNSAN)
 write(os.path.join(UNSAN, "stack_refused.limit"), "20\n")

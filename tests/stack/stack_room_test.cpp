@@ -27,12 +27,10 @@ template <typename Work>
 void on_stack(std::size_t bytes, Work work)
 {
     const mpfr_prec_t precision = mpfr_get_default_prec();
-    auto at_precision = [&] {
+    ASSERT_TRUE(run_on_own_stack(bytes, [&] {
         mpfr_set_default_prec(precision);
         work();
-        mpfr_free_cache();
-    };
-    ASSERT_TRUE(run_on_own_stack(bytes, at_precision)) << bytes;
+    })) << bytes;
 }
 
 // A call asks for the stack its own body needs, so small bodies run on the

@@ -19,7 +19,6 @@ int main(int argc, char** argv)
     auto run = [&status] {
         mpfr::mpreal::set_default_prec(1024);
         status = RUN_ALL_TESTS();
-        mpfr_free_cache();
     };
     if (!ormeca::run_on_own_stack(stack_bytes, run)) {
         std::fprintf(stderr, "no thread with a stack of %zu KiB for the tests could be made\n", stack_bytes / 1024);
