@@ -155,7 +155,7 @@ void release_library_temporaries()
 
 struct wide_value {
     mpfr_t v;
-    wide_value() { mpfr_init2(v, 1 << 20); }
+    explicit wide_value(mpfr_prec_t precision) { mpfr_init2(v, precision); }
     ~wide_value() { mpfr_clear(v); }
     wide_value(const wide_value&) = delete;
     wide_value& operator=(const wide_value&) = delete;
@@ -166,14 +166,17 @@ struct wide_value {
 bool frames_tell_library_blocks()
 {
     const std::size_t at_start = process_wide::tracked_so_far;
-    wide_value x, y;
+    const wide_value value(1 << 20);
+    // A product of 2^17-bit values keeps its 32 KiB of digits in a
+    // temporary: the smallest tracked.
+    wide_value x(1 << 17), y(1 << 17);
     const bool values_untracked = process_wide::tracked_so_far == at_start;
+    // Every limb set, so that no product shortcut applies.
     mpfr_set_ui(x.v, 1, MPFR_RNDN);
-    mpfr_div_ui(x.v, x.v, 3, MPFR_RNDN);
+    mpfr_nextbelow(x.v);
     mpfr_set(y.v, x.v, MPFR_RNDN);
-    const std::size_t before_product = process_wide::tracked_so_far;
     mpfr_mul(x.v, x.v, y.v, MPFR_RNDN);
-    const bool product_tracked = process_wide::tracked_so_far > before_product;
+    const bool product_tracked = process_wide::tracked_so_far > at_start;
     return values_untracked && product_tracked && library_temporaries_held() == 0;
 }
 
