@@ -116,6 +116,34 @@ void refused_new_request()
         throw std::bad_alloc();
 }
 
+void keep_reserve()
+{
+    if (process_wide::kept)
+        return;
+    process_wide::kept = true;
+    track_library_temporaries();
+    handle_refused_gmp_requests(refused_gmp_request);
+    const std::new_handler current = std::get_new_handler();
+    if (current != refused_new_request) {
+        process_wide::program_new_handler = current;
+        std::set_new_handler(refused_new_request);
+    }
+}
+
+void rearm_kept_reserve()
+{
+    if (!process_wide::kept)
+        return;
+    // A simulated shortage lasts, like a real one, until the work is dropped.
+    simulate_allocation_failure_after(-1);
+    give_back_cut_library_calls();
+    process_wide::reserve_spent = false;
+    const mpfr_prec_t precision = mpfr_get_default_prec();
+    if (precision > process_wide::largest_precision)
+        process_wide::largest_precision = precision;
+    make_reserve(wanted_reserve());
+}
+
 } // namespace
 
 void throw_out_of_memory() { throw std::bad_alloc(); }
@@ -150,35 +178,12 @@ std::size_t memory_reserve_held() { return process_wide::reserve_size; }
 
 namespace ormeca {
 
-using namespace details::numeric;
-
 void use_memory_reserve()
 {
-    if (!process_wide::kept) {
-        process_wide::kept = true;
-        track_library_temporaries();
-        handle_refused_gmp_requests(refused_gmp_request);
-        const std::new_handler current = std::get_new_handler();
-        if (current != refused_new_request) {
-            process_wide::program_new_handler = current;
-            std::set_new_handler(refused_new_request);
-        }
-    }
-    rearm_memory_reserve();
+    details::numeric::keep_reserve();
+    details::numeric::rearm_kept_reserve();
 }
 
-void rearm_memory_reserve()
-{
-    if (!process_wide::kept)
-        return;
-    // A simulated shortage lasts, like a real one, until the work is dropped.
-    simulate_allocation_failure_after(-1);
-    give_back_cut_library_calls();
-    process_wide::reserve_spent = false;
-    const mpfr_prec_t precision = mpfr_get_default_prec();
-    if (precision > process_wide::largest_precision)
-        process_wide::largest_precision = precision;
-    make_reserve(wanted_reserve());
-}
+void rearm_memory_reserve() { details::numeric::rearm_kept_reserve(); }
 
 } // namespace ormeca
