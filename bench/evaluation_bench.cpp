@@ -86,7 +86,7 @@ int main(int argc, char** argv)
 {
     mpfr::mpreal::set_default_prec(1024);
     // As the calculator runs.
-    numeric::use_value_pool();
+    ormeca::use_value_pool();
     benchmark::Initialize(&argc, argv);
     ratio_reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

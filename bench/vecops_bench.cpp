@@ -184,7 +184,7 @@ int main()
 {
     mpfr_set_default_prec(precision);
     // As the calculator runs.
-    ormeca::details::numeric::use_value_pool();
+    ormeca::use_value_pool();
     expression_side calc;
     mpfr_side loop;
     bool ok = compare("copy, sort, sumk", calc, "copy(m, v); sort(v); sumk(v)", loop, &mpfr_side::sort_and_sum);

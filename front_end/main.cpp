@@ -23,10 +23,10 @@ struct session {
         // Evaluation makes and drops a temporary value per operation;
         // recycling their limbs keeps loops close to the speed of
         // hand-written MPFR code.
-        ormeca::details::numeric::use_value_pool();
+        ormeca::use_value_pool();
         // Running out of memory inside MPFR then ends the line, not the
         // program.
-        ormeca::details::numeric::use_memory_reserve();
+        ormeca::use_memory_reserve();
         status = ormeca::calc::run_repl(argc, argv);
         mpfr_free_cache();
     }

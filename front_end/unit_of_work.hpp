@@ -33,7 +33,7 @@ void run_unit_of_work(Work&& work)
     } catch (const std::bad_alloc&) {
         print_out_of_memory();
     }
-    details::numeric::rearm_memory_reserve();
+    rearm_memory_reserve();
 }
 
 } // namespace ormeca::calc

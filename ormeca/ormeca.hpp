@@ -37,7 +37,7 @@
 // run_on_own_stack(session_stack_bytes(), work): a thread with the deepest tree's
 // stack; what a thread's stack needs is said in ormeca/stack_budget.hpp.
 #include "ormeca/session_stack.hpp"
-// details::numeric::use_value_pool(): faster evaluation; process-wide, single-threaded only.
+// use_value_pool(): faster evaluation; process-wide, single-threaded only.
 #include "ormeca/numeric/value_pool.hpp"
-// details::numeric::use_memory_reserve(): out of memory in MPFR throws; single-threaded only.
+// use_memory_reserve(), then rearm_memory_reserve() after std::bad_alloc; single-threaded only.
 #include "ormeca/numeric/memory_reserve.hpp"

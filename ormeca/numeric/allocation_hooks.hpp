@@ -3,38 +3,38 @@
 #include <cstddef>
 
 // GMP's (and so MPFR's) allocation functions, which replace malloc for every
-// value of the process. This module alone installs them; the value pool
-// (value_pool.hpp) and the memory reserve (memory_reserve.hpp) are policies
-// it applies. Nothing in the library turns a policy on by itself: a program
-// opts in, and only a single-threaded one may, since the policies keep
-// process-wide state without locks. Blocks stay malloc blocks, so the
-// functions may be installed after values already exist.
+// value of the process. This module alone installs them; what they do beyond
+// malloc and free is asked for from above: the value pool's free lists
+// (value_pool_lists.hpp, inline here), a watch over the blocks malloc gives
+// GMP, and a handler for a request malloc refuses. Nothing in the library
+// asks for any of them by itself: a program opts in, and only a
+// single-threaded one may, since they keep process-wide state without
+// locks. Blocks stay malloc blocks, so the functions may be installed after
+// values already exist.
 namespace ormeca::details::numeric {
 
-enum class allocation_policy : unsigned {
-    // Small limb blocks recycled by exact size.
-    value_pool = 1,
-    // A failed request ends the line of work instead of the program, and the
-    // blocks GMP and MPFR allocate for themselves are tracked, so that those
-    // an interrupted call leaves behind can be given back.
-    memory_reserve = 2,
+// Turns the value pool's free lists on, for good.
+void pool_gmp_blocks();
+// Whether GMP allocates through here with the lists on.
+bool gmp_blocks_pooled();
+
+// Called with each block malloc gave GMP, and with each block before it goes
+// back to free (the pool's blocks stay out of sight while they are pooled).
+struct block_watch {
+    void (*obtained)(void* block, std::size_t size);
+    void (*given_back)(void* block, std::size_t size);
 };
+void watch_gmp_blocks(block_watch watch);
 
-// Turns a policy on (for good) and makes sure GMP allocates through here.
-void enable_allocation_policy(allocation_policy policy);
-bool allocation_policy_enabled(allocation_policy policy);
+// Called when malloc refused one of GMP's requests, like a new handler: true
+// when it freed something so that the request may be tried again, false to
+// have it throw std::bad_alloc from inside GMP.
+using refused_request_handler = bool (*)();
+void handle_refused_gmp_requests(refused_request_handler handler);
+bool refused_gmp_requests_handled();
 
-// Large blocks that GMP or MPFR took inside one of their own calls (not for
-// a value this system's code made) and that are still held. Such a block
-// outlives its call only when an exception thrown from an allocation
-// unwound the call; MPFR's caches and pools are the other holders, so
-// mpfr_free_cache() must come first.
-std::size_t library_temporaries_held();
-// Frees them all. Only where no GMP or MPFR call is in progress.
-void release_library_temporaries();
-
-// Test hook: the malloc that comes after this many more behaves once as if
-// memory had run out; a negative count turns it off.
+// Test hook: the mallocs that come after this many more are refused, as if
+// memory had run out, until this is called with a negative count.
 void simulate_allocation_failure_after(std::ptrdiff_t successes);
 
 } // namespace ormeca::details::numeric

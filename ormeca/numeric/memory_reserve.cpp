@@ -1,12 +1,16 @@
 #include "ormeca/numeric/memory_reserve.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+
+#include "ormeca/numeric/allocation_hooks.hpp"
+#include "ormeca/numeric/cut_library_calls.hpp"
 
 namespace ormeca::details::numeric {
 
@@ -17,19 +21,16 @@ bool kept = false;
 void* reserve = nullptr;
 std::size_t reserve_size = 0;
 mpfr_prec_t largest_precision = 0;
-// A simulated failure leaves memory short until the next rearm.
-bool simulated_shortage = false;
-// An allocation threw from inside GMP or MPFR since the last rearm.
-bool thrown_from_library = false;
-// The exponent range a call unwound halfway may leave widened.
-mpfr_exp_t emin = 0;
-mpfr_exp_t emax = 0;
+std::new_handler program_new_handler = nullptr;
 } // namespace
 } // namespace process_wide
 
 namespace {
 
 constexpr std::size_t unlimited = SIZE_MAX;
+// What the reserve holds beyond the digits: at low precisions bookkeeping
+// outweighs them. No reserve is kept smaller than this.
+constexpr std::size_t fixed_part = std::size_t{1} << 20;
 
 // What the address-space limit leaves, from the mapped size the kernel
 // reports; unlimited without a limit.
@@ -53,36 +54,95 @@ std::size_t address_space_left()
 
 void give_up_reserve()
 {
-    std::free(process_wide::reserve);
+    if (process_wide::reserve)
+        munmap(process_wide::reserve, process_wide::reserve_size);
     process_wide::reserve = nullptr;
     process_wide::reserve_size = 0;
 }
 
 // Holds a reserve of the wanted size, or of half of what the limit leaves
-// when that is less, so the work itself keeps the other half; never one
-// below the floor. Never touched, it takes address space but no resident
-// memory.
-bool make_reserve(std::size_t wanted, std::size_t floor)
+// when that is less. A mapping of its own, never touched: it takes address
+// space and commit charge but no resident memory, and giving it up leaves
+// malloc's thresholds as they were.
+void make_reserve(std::size_t wanted)
 {
     if (process_wide::reserve && process_wide::reserve_size >= wanted)
-        return true;
+        return;
     const std::size_t left = address_space_left();
     std::size_t target = left == unlimited ? wanted : (left + process_wide::reserve_size) / 2;
     if (target > wanted)
         target = wanted;
     if (process_wide::reserve && process_wide::reserve_size >= target)
-        return process_wide::reserve_size >= floor;
+        return;
     give_up_reserve();
-    for (; target >= floor && target != 0; target /= 2)
-        if (void* p = std::malloc(target)) {
+    for (; target >= fixed_part; target /= 2) {
+        void* p = mmap(nullptr, target, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p != MAP_FAILED) {
             process_wide::reserve = p;
             process_wide::reserve_size = target;
-            return true;
+            return;
         }
-    return false;
+    }
 }
 
 std::size_t wanted_reserve() { return memory_reserve_bytes(process_wide::largest_precision); }
+
+bool give_up_reserve_for_request()
+{
+    if (!process_wide::reserve)
+        return false;
+    give_up_reserve();
+    process_wide::reserve_spent = true;
+    return true;
+}
+
+// A request GMP made that malloc refused.
+bool refused_gmp_request()
+{
+    if (give_up_reserve_for_request())
+        return true;
+    note_cut_library_call();
+    return false;
+}
+
+// The new handler: operator new finds the reserve's room as GMP does.
+void refused_new_request()
+{
+    if (give_up_reserve_for_request())
+        return;
+    if (process_wide::program_new_handler)
+        process_wide::program_new_handler();
+    else
+        throw std::bad_alloc();
+}
+
+void keep_reserve()
+{
+    if (process_wide::kept)
+        return;
+    process_wide::kept = true;
+    track_library_temporaries();
+    handle_refused_gmp_requests(refused_gmp_request);
+    const std::new_handler current = std::get_new_handler();
+    if (current != refused_new_request) {
+        process_wide::program_new_handler = current;
+        std::set_new_handler(refused_new_request);
+    }
+}
+
+void rearm_kept_reserve()
+{
+    if (!process_wide::kept)
+        return;
+    // A simulated shortage lasts, like a real one, until the work is dropped.
+    simulate_allocation_failure_after(-1);
+    give_back_cut_library_calls();
+    process_wide::reserve_spent = false;
+    const mpfr_prec_t precision = mpfr_get_default_prec();
+    if (precision > process_wide::largest_precision)
+        process_wide::largest_precision = precision;
+    make_reserve(wanted_reserve());
+}
 
 } // namespace
 
@@ -94,55 +154,15 @@ std::size_t memory_reserve_bytes(mpfr_prec_t precision)
     // 90 values of its precision for exp, log and pow, 110 for atan and asin
     // (binary splitting), 13 for a product or a conversion to text; the
     // largest single block is about 12 values. 192 values leave room for the
-    // slow growth with precision, and the fixed part covers low precisions,
-    // where bookkeeping outweighs the digits.
+    // slow growth with precision.
     const std::size_t value_bytes = (static_cast<std::size_t>(precision) + 63) / 64 * 8 + 32;
-    return (std::size_t{1} << 20) + 192 * value_bytes;
+    return fixed_part + 192 * value_bytes;
 }
 
-void use_memory_reserve()
-{
-    if (!process_wide::kept) {
-        process_wide::emin = mpfr_get_emin();
-        process_wide::emax = mpfr_get_emax();
-    }
-    enable_allocation_policy(allocation_policy::memory_reserve);
-    process_wide::kept = true;
-    rearm_memory_reserve();
-}
-
-void settle_spent_reserve()
-{
-    // A sixteenth of the wanted size still lets a product or a conversion
-    // to text finish at the largest precision.
-    if (!process_wide::simulated_shortage && make_reserve(wanted_reserve(), wanted_reserve() / 16)) {
-        process_wide::reserve_spent = false;
-        return;
-    }
-    throw_out_of_memory();
-}
-
-void rearm_memory_reserve()
+void remake_spent_reserve()
 {
     process_wide::reserve_spent = false;
-    process_wide::simulated_shortage = false;
-    if (process_wide::thrown_from_library) {
-        process_wide::thrown_from_library = false;
-        // MPFR's caches and pools may hold a value whose computation was cut
-        // short; freeing them first (the shared ones too, where MPFR has
-        // them) also leaves the tracked blocks to the call temporaries alone.
-        mpfr_free_cache2(static_cast<mpfr_free_cache_t>(MPFR_FREE_LOCAL_CACHE | MPFR_FREE_GLOBAL_CACHE));
-        release_library_temporaries();
-        mpfr_set_emin(process_wide::emin);
-        mpfr_set_emax(process_wide::emax);
-        mpfr_clear_flags();
-    }
-    if (!process_wide::kept)
-        return;
-    const mpfr_prec_t precision = mpfr_get_default_prec();
-    if (precision > process_wide::largest_precision)
-        process_wide::largest_precision = precision;
-    make_reserve(wanted_reserve(), wanted_reserve() / 16);
+    make_reserve(wanted_reserve());
 }
 
 reserve_state memory_reserve_state()
@@ -154,18 +174,16 @@ reserve_state memory_reserve_state()
 
 std::size_t memory_reserve_held() { return process_wide::reserve_size; }
 
-void* serve_failed_request(std::size_t size, bool simulated)
+} // namespace ormeca::details::numeric
+
+namespace ormeca {
+
+void use_memory_reserve()
 {
-    process_wide::reserve_spent = true;
-    if (simulated)
-        process_wide::simulated_shortage = true;
-    if (process_wide::reserve) {
-        give_up_reserve();
-        if (void* p = std::malloc(size))
-            return p;
-    }
-    process_wide::thrown_from_library = true;
-    throw std::bad_alloc();
+    details::numeric::keep_reserve();
+    details::numeric::rearm_kept_reserve();
 }
 
-} // namespace ormeca::details::numeric
+void rearm_memory_reserve() { details::numeric::rearm_kept_reserve(); }
+
+} // namespace ormeca

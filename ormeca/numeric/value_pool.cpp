@@ -2,14 +2,18 @@
 
 #include "ormeca/numeric/allocation_hooks.hpp"
 
-namespace ormeca::details::numeric {
+namespace ormeca {
 
 void use_value_pool()
 {
-    if (value_pool_available)
-        enable_allocation_policy(allocation_policy::value_pool);
+    if (details::numeric::value_pool_available)
+        details::numeric::pool_gmp_blocks();
 }
 
-bool value_pool_in_use() { return allocation_policy_enabled(allocation_policy::value_pool); }
+} // namespace ormeca
+
+namespace ormeca::details::numeric {
+
+bool value_pool_in_use() { return gmp_blocks_pooled(); }
 
 } // namespace ormeca::details::numeric

@@ -2,6 +2,18 @@
 
 #include "ormeca/address_sanitizer.hpp"
 
+namespace ormeca {
+
+// Size-class free lists for GMP's blocks, so that the temporaries every
+// evaluation creates and drops are recycled rather than returned to malloc
+// each time. It replaces GMP's allocator for the whole process and keeps its
+// lists without a lock: for single-threaded programs only, and never turned
+// on by the library itself. Idempotent; installs nothing where the pool is
+// not available.
+void use_value_pool();
+
+} // namespace ormeca
+
 namespace ormeca::details::numeric {
 
 // False under AddressSanitizer: recycled blocks would hide a use after free
@@ -13,13 +25,6 @@ inline constexpr bool value_pool_available = false;
 inline constexpr bool value_pool_available = true;
 #endif
 
-// A policy of GMP's allocation functions (allocation_hooks.hpp): size-class
-// free lists, so that the temporaries every evaluation creates and drops are
-// recycled rather than returned to malloc each time. It replaces GMP's
-// allocator for the whole process and keeps its lists without a lock: for
-// single-threaded programs only, and never turned on by the library itself.
-// Idempotent; installs nothing where the pool is not available.
-void use_value_pool();
 // Whether GMP allocates through the pool now.
 bool value_pool_in_use();
 

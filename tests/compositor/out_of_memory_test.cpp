@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ormeca/numeric/allocation_hooks.hpp"
 #include "ormeca/numeric/memory_reserve.hpp"
 
 namespace ormeca::testing {
@@ -13,18 +14,18 @@ namespace numeric = details::numeric;
 // value made asks malloc, where the failure is simulated.
 constexpr mpfr_prec_t unpooled = 40000;
 
-// Memory that runs out in the middle of a line ends it with std::bad_alloc at
-// the next safe point; what the line built is freed (the sanitizer build
+// Memory that runs out in the middle of a line ends it with std::bad_alloc;
+// what the line built is freed (the sanitizer build
 // checks), and the same definitions serve the next line.
 struct out_of_memory : ::testing::Test {
     default_precision precision{unpooled};
     composing c;
 
-    void SetUp() override { numeric::use_memory_reserve(); }
+    void SetUp() override { use_memory_reserve(); }
     void TearDown() override
     {
         numeric::simulate_allocation_failure_after(-1);
-        numeric::rearm_memory_reserve();
+        rearm_memory_reserve();
     }
 };
 
@@ -40,7 +41,7 @@ TEST_F(out_of_memory, ARecursionWhoseFramesHoldAVectorStopsAndRunsAgain)
     EXPECT_EQ(deep->kept_frames(), 0u);
     EXPECT_EQ(details::calls_in_progress, 0u);
 
-    numeric::rearm_memory_reserve();
+    rearm_memory_reserve();
     EXPECT_EQ(e.value(), 30 * 31 / 2);
     EXPECT_EQ(c.value("deep(4)"), 10);
 }
@@ -51,7 +52,7 @@ TEST_F(out_of_memory, ALoopStopsAtItsNextRound)
     expression<real> e = c.compile(text);
     numeric::simulate_allocation_failure_after(50);
     EXPECT_THROW(e.value(), std::bad_alloc);
-    numeric::rearm_memory_reserve();
+    rearm_memory_reserve();
     EXPECT_EQ(e.value(), 999 * 1000 / 2);
 }
 
@@ -66,7 +67,7 @@ TEST_F(out_of_memory, ACompileStopsAndFreesWhatItBuilt)
     numeric::simulate_allocation_failure_after(40);
     EXPECT_THROW(c.p.compile(text, e), std::bad_alloc);
 
-    numeric::rearm_memory_reserve();
+    rearm_memory_reserve();
     ASSERT_TRUE(c.p.compile(text, e));
     EXPECT_EQ(e.value(), 200 * 201 / 2 + 100);
 }

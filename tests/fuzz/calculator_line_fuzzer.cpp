@@ -309,7 +309,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // and for as many user-function calls in progress as may be.
     ormeca::reserve_session_stack();
     mpfr_set_default_prec(1024);
-    ormeca::details::numeric::use_value_pool();
+    ormeca::use_value_pool();
     if (!std::getenv("ORMECA_FUZZ_SHOW") && !std::freopen("/dev/null", "w", stdout)) {
         std::perror("/dev/null");
         std::abort();

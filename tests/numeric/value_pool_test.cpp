@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ormeca/numeric/allocation_hooks.hpp"
 #include "ormeca/numeric/memory_reserve.hpp"
 #include "ormeca/numeric/real.hpp"
 #include "ormeca/numeric/value_pool.hpp"
@@ -59,7 +60,7 @@ TEST(AllocationHooks, BothPoliciesApplyWhicheverComesFirst)
 {
     use_memory_reserve();
     use_value_pool();
-    EXPECT_TRUE(allocation_policy_enabled(allocation_policy::memory_reserve));
+    EXPECT_TRUE(refused_gmp_requests_handled());
     EXPECT_EQ(value_pool_in_use(), value_pool_available);
     use_memory_reserve();
     EXPECT_EQ(value_pool_in_use(), value_pool_available);
