@@ -28,7 +28,6 @@ struct session {
         // program.
         ormeca::use_memory_reserve();
         status = ormeca::calc::run_repl(argc, argv);
-        mpfr_free_cache();
     }
 };
 

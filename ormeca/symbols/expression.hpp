@@ -102,9 +102,8 @@ public:
     void set_root_node(details::expression_node<T>* node);
 
     // Throws not_enough_stack_exception when the calling thread's stack is
-    // too short for the tree; memory that ran out during the evaluation ends
-    // it here at the latest (std::bad_alloc), and so does a user function
-    // past the recursion limit (recursion_limit_exception).
+    // too short for the tree, std::bad_alloc when memory runs out, and
+    // recursion_limit_exception for a user function past the recursion limit.
     T value() const
     {
         details::ensure_stack(block_->stack_need);

@@ -1,6 +1,5 @@
 #include "ormeca/nodes/vectors/vector_storage.hpp"
 
-#include <cstdlib>
 #include <new>
 
 #include "ormeca/numeric/memory_reserve.hpp"
@@ -18,19 +17,14 @@ template <typename T>
 T* allocate_vector_elements(std::size_t n)
 {
     // A trial allocation of what the digits will take, with room for the
-    // allocator's bookkeeping, tells beforehand whether they can be had.
-    if (void* trial = std::malloc(vector_storage_bytes(n) + 32 * n))
-        std::free(trial);
+    // allocator's bookkeeping, tells beforehand whether they can be had;
+    // through operator new, so that the memory reserve is given up first.
+    if (void* trial = ::operator new(vector_storage_bytes(n) + 32 * n, std::nothrow))
+        ::operator delete(trial);
     else if (n != 0)
         throw std::bad_alloc();
     T* elements = new T[n];
-    // Made only by giving up the reserve: the work may not go on.
-    try {
-        numeric::check_memory();
-    } catch (const std::bad_alloc&) {
-        delete[] elements;
-        throw;
-    }
+    numeric::check_memory();
     return elements;
 }
 
