@@ -1,5 +1,6 @@
 #include "ormeca/parser/parser.hpp"
 
+#include <memory>
 #include <new>
 
 #include "ormeca/numeric/memory_reserve.hpp"
@@ -52,7 +53,7 @@ bool parser<real>::check_compile_halt()
     if (!compilation_check)
         return false;
     std::string details_text;
-    if (compilation_check->continue_compilation(details_text))
+    if (ask_hook([&] { return compilation_check->continue_compilation(details_text); }))
         return false;
     std::string diagnostic = "ERR010 - Internal compilation check failed.";
     if (!details_text.empty())
@@ -62,6 +63,51 @@ bool parser<real>::check_compile_halt()
 }
 
 bool parser<real>::compile(const std::string& text, expression<T>& expr)
+{
+    // A hook that compiled again with this parser would reset the state of
+    // the compile in progress under it.
+    if (compiling_)
+        return false;
+    struct in_progress {
+        explicit in_progress(bool& flag) : flag_(flag) { flag_ = true; }
+        ~in_progress() { flag_ = false; }
+        bool& flag_;
+    } guard(compiling_);
+    node_ledger::recording recording(ledger_);
+    try {
+        return compile_text(text, expr);
+    } catch (...) {
+        discard_partial_compile();
+        throw;
+    }
+}
+
+void parser<real>::discard_partial_compile() noexcept
+{
+    // The locals are freed with the scope elements, after the nodes that
+    // may still read their storage.
+    std::vector<const void*> kept;
+    try {
+        for (const auto& e : scopes.elements()) {
+            if (e.var_node)
+                kept.push_back(e.var_node);
+            if (e.str_node)
+                kept.push_back(e.str_node);
+        }
+        ledger_.free_unreleased(kept, [](const void* node) {
+            delete static_cast<const expression_node<T>*>(node);
+        });
+    } catch (const std::bad_alloc&) {
+        // No memory for the list: the nodes stay unfreed rather than freed twice.
+        ledger_.clear();
+    }
+    usage.clear_symbol_usage();
+    scopes.clear_scope_elements();
+    resolved_variables_.clear();
+    reset_return_state();
+}
+
+bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
 {
     reset_for_compile();
     expression_text_ = text;
@@ -93,14 +139,20 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
         bool* return_flag = nullptr;
         if (return_present)
             node = generator_.create_return_envelope(node, pending_return_results, return_flag);
-        expr.set_root_node(node);
-        expr.block()->return_flag_pointer = return_flag;
-        register_local_data(expr);
-        retain_table_variables(expr);
-        if (pending_return_results) {
-            expr.block()->results = pending_return_results;
-            pending_return_results = nullptr;
-        }
+        std::unique_ptr<expression_block<T>> block(new expression_block<T>(nullptr));
+        block->local_data.reserve(2 * scopes.elements().size());
+        block->retained_variables.reserve(resolved_variables_.size());
+        // Nothing below throws: the tree and the locals change hands at once,
+        // and an exception before here leaves the expression as it was.
+        block->root = node;
+        block->stack_need = evaluation_stack_need(node->compute_depth());
+        block->return_flag_pointer = return_flag;
+        register_local_data(*block);
+        retain_table_variables(*block);
+        block->results = pending_return_results;
+        pending_return_results = nullptr;
+        expr.adopt_block(block.release());
+        ledger_.clear();
         return true;
     }
 
@@ -138,12 +190,11 @@ void parser<real>::report_lexer_errors()
                          ORMECA_SITE);
 }
 
-void parser<real>::register_local_data(expression<T>& expr)
+void parser<real>::register_local_data(expression_block<T>& block) noexcept
 {
-    auto& local = expr.block()->local_data;
-    // Each element hands on at most its node and its storage; one block of
-    // the final size, so a long text never holds two copies of the list.
-    local.reserve(local.size() + 2 * scopes.elements().size());
+    // Each element hands on at most its node and its storage: room for two
+    // each was reserved, so a long text never holds two copies of the list.
+    auto& local = block.local_data;
     for (auto& e : scopes.elements()) {
         switch (e.kind) {
         case sek_constant:
@@ -178,10 +229,11 @@ void parser<real>::register_local_data(expression<T>& expr)
     }
 }
 
-void parser<real>::retain_table_variables(expression<T>& expr)
+void parser<real>::retain_table_variables(expression_block<T>& block) noexcept
 {
+    // Room for each was reserved.
     for (variable_slot<T>* slot : resolved_variables_)
-        expr.block()->retain_variable(slot);
+        block.retain_variable(slot);
     resolved_variables_.clear();
 }
 
