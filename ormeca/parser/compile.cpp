@@ -152,7 +152,6 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
         block->results = pending_return_results;
         pending_return_results = nullptr;
         expr.adopt_block(block.release());
-        ledger_.clear();
         return true;
     }
 

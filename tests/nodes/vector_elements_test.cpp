@@ -37,13 +37,13 @@ struct element_class {
     bool rebaseable;
     bool checked;
     bool constant_index;
-    std::function<node*(vector_holder<real>*, node*, node*, std::size_t, recording_hook*)> make;
+    std::function<node*(vector_holder<real>*, node*, node*, std::size_t, vector_access_check_hook<real>*)> make;
 };
 
 const std::vector<element_class>& element_classes()
 {
     using H = vector_holder<real>*;
-    using R = recording_hook*;
+    using R = vector_access_check_hook<real>*;
     static const std::vector<element_class> classes = {
         {"vector_elem_node", nk_vector_elem, false, false, false,
          [](H h, node* v, node* i, std::size_t, R) -> node* { return create_node<vector_elem_node<real>>(h, h->data(), v, i); }},
@@ -186,6 +186,65 @@ TEST(VectorElements, TheHookSeesTheVectorAndTheRequestedElement)
             EXPECT_EQ(seen.begin, v.elements.data()) << context;
             EXPECT_EQ(seen.end, v.elements.data() + 5) << context;
             EXPECT_EQ(seen.element_size, sizeof(real)) << context;
+        }
+    }
+}
+
+// Rewrites the whole context, bounds included, then answers yes. Offsets
+// are in elements from element 0; addresses are formed without pointer
+// arithmetic, as most lie outside the vector.
+class context_moving_hook final : public vector_access_check_hook<real> {
+public:
+    bool handle_access_violation(vector_access_context<real>& context) override
+    {
+        const auto at = [&](long offset) {
+            return reinterpret_cast<real*>(reinterpret_cast<std::intptr_t>(context.begin) +
+                                           offset * static_cast<long>(sizeof(real)));
+        };
+        real* access = at(access_at);
+        real* begin = at(begin_at);
+        real* end = at(end_at);
+        context.access = access;
+        context.begin = begin;
+        context.end = end;
+        return true;
+    }
+
+    long begin_at = 0;
+    long end_at = 5;
+    long access_at = 0;
+};
+
+TEST(VectorElements, AHookThatMovesTheBoundsStaysInsideTheVector)
+{
+    const struct {
+        const char* name;
+        long begin_at, end_at, access_at;
+        long expected;
+    } cases[] = {
+        {"end moved out, access past the vector", 0, 100, 7, 0},
+        {"begin moved back, access before the vector", -10, 5, -3, 0},
+        {"both moved around an address far away", 1000, 1010, 1004, 0},
+        {"end moved in, access to a real element", 0, 1, 3, 3},
+        {"bounds swapped, access to a real element", 5, 0, 2, 2},
+    };
+    for (const element_class& c : element_classes()) {
+        if (!c.checked)
+            continue;
+        for (const auto& k : cases) {
+            test_vector v(counting(5, 1024, 10), c.rebaseable);
+            context_moving_hook hook;
+            hook.begin_at = k.begin_at;
+            hook.end_at = k.end_at;
+            hook.access_at = k.access_at;
+            owned_tree t(c.make(v.holder, v.make_node(), c.constant_index ? nullptr : lit(5), 5, &hook));
+            const std::string context = std::string(c.name) + ": " + k.name;
+            EXPECT_EQ(t.evaluate(), 10 + k.expected) << context;
+            // A write through the element lands inside the vector too.
+            dynamic_cast<ivariable<real>*>(t.root)->value_ref() = 99;
+            std::vector<real> expected = counting(5, 1024, 10);
+            expected[static_cast<std::size_t>(k.expected)] = 99;
+            expect_same_elements(v.elements, expected, context);
         }
     }
 }
