@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
 #include <utility>
 
 namespace ormeca::details {
@@ -9,6 +10,9 @@ namespace ormeca::details {
 namespace {
 constexpr std::uintptr_t freed_bit = 1;
 }
+
+// Node -> index of the event that made it.
+struct node_ledger::live_nodes : std::unordered_map<std::uintptr_t, std::size_t> {};
 
 node_ledger::recording::recording(node_ledger& ledger) : ledger_(ledger)
 {
@@ -30,22 +34,19 @@ void node_ledger::record_free(std::uintptr_t node) noexcept
         live_->erase(node);
         return;
     }
-    if (events_.size() < events_.capacity()) {
-        events_.push_back(node | freed_bit);
+    // Frees of nodes made elsewhere may find no room left.
+    if (events_.size() == events_.capacity()) {
+        complete_ = false;
         return;
     }
-    try {
-        events_.push_back(node | freed_bit);
-    } catch (const std::bad_alloc&) {
-        complete_ = false;
-    }
+    events_.push_back(node | freed_bit);
 }
 
 void node_ledger::free_unreleased(const std::vector<const void*>& kept, void (*free_node)(const void*)) noexcept
 {
     if (complete_) {
         try {
-            std::unordered_map<std::uintptr_t, std::size_t> live;
+            live_nodes live;
             for (std::size_t i = 0; i < events_.size(); ++i) {
                 const std::uintptr_t e = events_[i];
                 if (e & freed_bit)
@@ -80,6 +81,8 @@ void node_ledger::free_unreleased(const std::vector<const void*>& kept, void (*f
 void node_ledger::clear() noexcept
 {
     events_.clear();
+    made_ = 0;
+    unfreed_tree_ = false;
     // A large compile's record is not kept for the next one.
     if (events_.capacity() > (std::size_t(1) << 16))
         std::vector<std::uintptr_t>().swap(events_);

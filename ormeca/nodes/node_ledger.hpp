@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 // The nodes made and freed on this thread while a compile runs. The parse
@@ -70,13 +69,22 @@ public:
         if (!ledger || !claims_pending_block(node))
             return;
         if (!ledger->paused_)
-            ledger->events_.push_back(reinterpret_cast<std::uintptr_t>(node));
+            ledger->record_making(reinterpret_cast<std::uintptr_t>(node));
     }
     static void note_freed(const void* node) noexcept
     {
         for (node_ledger* ledger = ledger_state::active; ledger; ledger = ledger->outer_)
             ledger->record_free(reinterpret_cast<std::uintptr_t>(node));
     }
+
+    // A tree whose deletion found no memory for its walk: the compile in
+    // progress frees what it left before it ends.
+    static void note_unfreed_tree() noexcept
+    {
+        if (node_ledger* ledger = ledger_state::active)
+            ledger->unfreed_tree_ = true;
+    }
+    bool tree_left_unfreed() const { return unfreed_tree_; }
 
     // After an exception: frees, oldest first (children before the parents
     // built over them, as a tree is freed), every node made and not freed
@@ -95,15 +103,27 @@ private:
         ledger_state::pending_block = nullptr;
         return true;
     }
+    // Room is kept for the free of every node made: a free, which may come
+    // while an exception unwinds, then never needs memory.
+    void record_making(std::uintptr_t node)
+    {
+        if (events_.capacity() < 2 * (made_ + 1))
+            events_.reserve(2 * events_.capacity() > 2 * (made_ + 1) ? 2 * events_.capacity() : 2 * (made_ + 1));
+        events_.push_back(node);
+        ++made_;
+    }
     void record_free(std::uintptr_t node) noexcept;
 
     // Node addresses, the low bit set for a free (a node is pointer-aligned).
     std::vector<std::uintptr_t> events_;
-    // Node -> index of its making, while free_unreleased runs.
-    std::unordered_map<std::uintptr_t, std::size_t>* live_ = nullptr;
+    std::size_t made_ = 0;
+    // The nodes still to free, while free_unreleased runs.
+    struct live_nodes;
+    live_nodes* live_ = nullptr;
     node_ledger* outer_ = nullptr;
     int paused_ = 0;
     bool complete_ = true;
+    bool unfreed_tree_ = false;
 };
 
 // Called by expression_node's allocation function with the block it took.

@@ -82,21 +82,30 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
     }
 }
 
-void parser<real>::discard_partial_compile() noexcept
+void parser<real>::free_unreleased_nodes(node_ptr tree)
 {
     // The locals are freed with the scope elements, after the nodes that
-    // may still read their storage.
+    // may still read their storage; the tree, when given, is kept whole.
     std::vector<const void*> kept;
+    for (const auto& e : scopes.elements()) {
+        if (e.var_node)
+            kept.push_back(e.var_node);
+        if (e.str_node)
+            kept.push_back(e.str_node);
+    }
+    if (tree) {
+        std::vector<expression_node<T>**> slots;
+        collect_owned_nodes(tree, slots);
+        for (expression_node<T>** slot : slots)
+            kept.push_back(*slot);
+    }
+    ledger_.free_unreleased(kept, [](const void* node) { delete static_cast<const expression_node<T>*>(node); });
+}
+
+void parser<real>::discard_partial_compile() noexcept
+{
     try {
-        for (const auto& e : scopes.elements()) {
-            if (e.var_node)
-                kept.push_back(e.var_node);
-            if (e.str_node)
-                kept.push_back(e.str_node);
-        }
-        ledger_.free_unreleased(kept, [](const void* node) {
-            delete static_cast<const expression_node<T>*>(node);
-        });
+        free_unreleased_nodes(nullptr);
     } catch (const std::bad_alloc&) {
         // No memory for the list: the nodes stay unfreed rather than freed twice.
         ledger_.clear();
@@ -139,6 +148,8 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
         bool* return_flag = nullptr;
         if (return_present)
             node = generator_.create_return_envelope(node, pending_return_results, return_flag);
+        if (ledger_.tree_left_unfreed())
+            free_unreleased_nodes(node);
         std::unique_ptr<expression_block<T>> block(new expression_block<T>(nullptr));
         block->local_data.reserve(2 * scopes.elements().size());
         block->retained_variables.reserve(resolved_variables_.size());
@@ -158,6 +169,8 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
     if (errors_.empty())
         record_error(em_syntax, current_token(), "ERR003 - Invalid expression encountered", ORMECA_SITE);
     release_node(node);
+    if (ledger_.tree_left_unfreed())
+        free_unreleased_nodes(nullptr);
     usage.clear_symbol_usage();
     scopes.clear_scope_elements();
     resolved_variables_.clear();

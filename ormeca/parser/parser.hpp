@@ -242,6 +242,9 @@ private:
     bool compile_text(const std::string& text, expression<T>& expr);
     // After an exception left the parse: frees what its error paths would have.
     void discard_partial_compile() noexcept;
+    // Frees every node this compile made and still holds outside the scope
+    // elements and the tree given (which may be null).
+    void free_unreleased_nodes(node_ptr tree);
     void register_local_data(details::expression_block<T>& block) noexcept;
     // The table variables this compile resolved: the expression keeps them
     // alive, so a later clear of the table cannot pull them from under it.
