@@ -73,6 +73,11 @@ public:
     parser(const parser&) = delete;
     parser& operator=(const parser&) = delete;
 
+    // An exception from an embedder's code (a hook, a resolver, a function
+    // called while folding) or from memory that ran out leaves compile as it
+    // came, with what the compile made freed and expr as it was. A compile
+    // started on this parser from inside one of its own compiles returns
+    // false and changes nothing.
     bool compile(const std::string& text, expression<T>& expr);
     std::size_t error_count() const { return errors_.size(); }
     // Throws std::invalid_argument for an index not below error_count().
