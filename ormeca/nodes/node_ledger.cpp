@@ -34,12 +34,13 @@ void node_ledger::record_free(std::uintptr_t node) noexcept
         live_->erase(node);
         return;
     }
-    // Frees of nodes made elsewhere may find no room left.
-    if (events_.size() == events_.capacity()) {
+    // Only frees of nodes made elsewhere (before the compile, or by the
+    // embedder's code) may find no room left.
+    try {
+        events_.push_back(node | freed_bit);
+    } catch (const std::bad_alloc&) {
         complete_ = false;
-        return;
     }
-    events_.push_back(node | freed_bit);
 }
 
 void node_ledger::free_unreleased(const std::vector<const void*>& kept, void (*free_node)(const void*)) noexcept
