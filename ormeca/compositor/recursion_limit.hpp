@@ -53,9 +53,20 @@ public:
         if (calls_in_progress >= max_calls_in_progress)
             throw_recursion_limit();
         ensure_stack(stack_reserve);
-        if (call_check && !call_check->permit_call())
-            throw_recursion_limit();
+        // Counted before the hook is asked: a hook that itself evaluates
+        // user functions meets the same limit.
         ++calls_in_progress;
+        bool permitted = true;
+        try {
+            permitted = !call_check || call_check->permit_call();
+        } catch (...) {
+            --calls_in_progress;
+            throw;
+        }
+        if (!permitted) {
+            --calls_in_progress;
+            throw_recursion_limit();
+        }
     }
     ~composed_call_scope() { --calls_in_progress; }
     composed_call_scope(const composed_call_scope&) = delete;

@@ -128,6 +128,8 @@ generator::node_ptr generator::synthesize_compound_assignment(operator_code oper
 
 generator::node_ptr generator::synthesize_swap_expression(node_ptr (&branch)[2])
 {
+    if (refuses_immutable_swap(branch))
+        return nullptr;
     if (is_variable_node(branch[0]) && is_variable_node(branch[1])) {
         node_ptr node = create_node<swap_node<real>>(static_cast<variable_node<real>*>(branch[0]),
                                                      static_cast<variable_node<real>*>(branch[1]));

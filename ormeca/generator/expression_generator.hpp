@@ -81,6 +81,12 @@ public:
     node_ptr synthesize_multi_switch(std::vector<node_ptr>& cases);
     node_ptr synthesize_assert(node_ptr& condition, node_ptr& message, const assert_context& context);
 
+    // A swap writes both sides: ERR265 when either lies in an immutable table.
+    bool refuses_immutable_swap(node_ptr (&branch)[2])
+    {
+        return check_immutable_target(branch[0]) || check_immutable_target(branch[1]);
+    }
+
     // The branch-pair ids that select a synthesiser of their own.
     std::vector<std::string> synthesizer_keys() const;
 

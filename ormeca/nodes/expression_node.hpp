@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ormeca/nodes/node_kind.hpp"
+#include "ormeca/nodes/node_ledger.hpp"
 #include "ormeca/numeric/real.hpp"
 
 namespace ormeca::details {
@@ -104,7 +105,18 @@ class expression_node : public node_collector_interface<expression_node<T>>,
 public:
     using value_type = T;
 
-    ~expression_node() override = default;
+    // Every node tells the compile in progress that it was made and freed
+    // (node_ledger.hpp); outside a compile that is one test each.
+    expression_node() { node_ledger::note_made(this); }
+    expression_node(const expression_node& other)
+        : node_collector_interface<expression_node<T>>(other), node_depth_base<expression_node<T>>(other)
+    {
+        node_ledger::note_made(this);
+    }
+    ~expression_node() override { node_ledger::note_freed(this); }
+    static void* operator new(std::size_t size) { return note_node_block(::operator new(size), size); }
+    static void operator delete(void* block) noexcept { ::operator delete(block); }
+
     virtual T evaluate() = 0;
     virtual expression_node* child(const std::size_t& /*index*/) const { return nullptr; }
     virtual node_kind node_type() const { return nk_none; }

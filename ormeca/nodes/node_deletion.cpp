@@ -1,6 +1,7 @@
 #include <algorithm>
+#include <atomic>
 #include <cassert>
-#include <deque>
+#include <cstddef>
 #include <new>
 #include <unordered_set>
 
@@ -9,56 +10,107 @@
 namespace ormeca::details {
 
 namespace {
+
 constexpr std::size_t reserved_slots = 1000;
+
+// The slots of one walk, made once for the process and kept: freeing a tree
+// of up to reserved_slots nodes then takes no memory, as it often happens
+// while an exception from memory that ran out unwinds. One walk at a time
+// uses it; any other (another thread's, or a walk started by a destructor
+// during one) takes memory of its own.
+template <typename T>
+struct spare_slots {
+    std::atomic<bool> busy{false};
+    std::vector<expression_node<T>**>* slots = nullptr;
+};
+
+template <typename T>
+spare_slots<T>& spare()
+{
+    // Never destroyed: trees are freed by static destructors too.
+    static spare_slots<T>* const s = new spare_slots<T>();
+    return *s;
 }
+
+} // namespace
 
 template <typename T>
 void collect_owned_nodes(expression_node<T>*& root, std::vector<expression_node<T>**>& out)
 {
-    std::deque<expression_node<T>*> work{root};
+    // Breadth first, the list itself serving as the queue.
+    const std::size_t first = out.size();
     out.push_back(&root);
-    std::vector<expression_node<T>**> scratch;
-    scratch.reserve(reserved_slots);
 #ifndef NDEBUG
     // Each node must be owned through one slot only; a second visit would be
-    // a double delete.
-    std::unordered_set<const expression_node<T>*> visited{root};
+    // a double delete. The check is dropped when memory for it runs out.
+    std::unordered_set<const expression_node<T>*> visited;
+    bool checking = true;
 #endif
-    while (!work.empty()) {
-        work.front()->collect_owned_branches(scratch);
-        for (expression_node<T>** slot : scratch) {
+    for (std::size_t i = first; i < out.size(); ++i) {
+        const std::size_t children = out.size();
+        (*out[i])->collect_owned_branches(out);
 #ifndef NDEBUG
-            const bool first_visit = visited.insert(*slot).second;
-            assert(first_visit && "node owned through two slots");
-#endif
-            work.push_back(*slot);
+        for (std::size_t c = i == first ? first : children; checking && c < out.size(); ++c) {
+            try {
+                const bool first_visit = visited.insert(*out[c]).second;
+                assert(first_visit && "node owned through two slots");
+            } catch (const std::bad_alloc&) {
+                checking = false;
+            }
         }
-        out.insert(out.end(), scratch.begin(), scratch.end());
-        scratch.clear();
-        work.pop_front();
+#else
+        (void)children;
+#endif
     }
-    std::reverse(out.begin(), out.end());
+    std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
 }
 
 template <typename T>
 void collect_and_delete_nodes(expression_node<T>*& root)
 {
-    std::vector<expression_node<T>**> slots;
+    spare_slots<T>* s = nullptr;
+    std::vector<expression_node<T>**> own;
+    std::vector<expression_node<T>**>* slots = &own;
     try {
-        slots.reserve(reserved_slots);
-        collect_owned_nodes(root, slots);
+        s = &spare<T>();
+        if (s->busy.exchange(true)) {
+            s = nullptr;
+        } else {
+            if (!s->slots) {
+                s->slots = new std::vector<expression_node<T>**>();
+                s->slots->reserve(reserved_slots);
+            }
+            slots = s->slots;
+        }
+        if (slots->capacity() < reserved_slots)
+            slots->reserve(reserved_slots);
+        collect_owned_nodes(root, *slots);
     } catch (const std::bad_alloc&) {
         // Deletion runs in destructors, often while a failed allocation
         // unwinds: with no memory for the walk the tree is left unfreed
-        // rather than ending the process.
+        // rather than ending the process; a compile in progress frees it
+        // before it ends.
+        if (s) {
+            if (s->slots)
+                s->slots->clear();
+            s->busy = false;
+        }
+        node_ledger::note_unfreed_tree();
         root = nullptr;
         return;
     }
     // Children come before their parents, so no node outlives the slot that
     // points to it and none is read after it is gone.
-    for (expression_node<T>** slot : slots) {
+    for (expression_node<T>** slot : *slots) {
         delete *slot;
         *slot = nullptr;
+    }
+    slots->clear();
+    if (s) {
+        // A walk of a very large tree does not keep its memory.
+        if (slots->capacity() > 64 * reserved_slots)
+            std::vector<expression_node<T>**>().swap(*slots);
+        s->busy = false;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "ormeca/parser/parser.hpp"
 
+#include <memory>
 #include <new>
 
 #include "ormeca/numeric/memory_reserve.hpp"
@@ -53,7 +54,7 @@ bool parser<real>::check_compile_halt()
     if (!compilation_check)
         return false;
     std::string details_text;
-    if (compilation_check->continue_compilation(details_text))
+    if (ask_hook([&] { return compilation_check->continue_compilation(details_text); }))
         return false;
     std::string diagnostic = "ERR010 - Internal compilation check failed.";
     if (!details_text.empty())
@@ -63,6 +64,61 @@ bool parser<real>::check_compile_halt()
 }
 
 bool parser<real>::compile(const std::string& text, expression<T>& expr)
+{
+    // A hook that compiled again with this parser would reset the state of
+    // the compile in progress under it.
+    if (compiling_)
+        return false;
+    struct in_progress {
+        explicit in_progress(bool& flag) : flag_(flag) { flag_ = true; }
+        ~in_progress() { flag_ = false; }
+        bool& flag_;
+    } guard(compiling_);
+    node_ledger::recording recording(ledger_);
+    try {
+        return compile_text(text, expr);
+    } catch (...) {
+        discard_partial_compile();
+        throw;
+    }
+}
+
+void parser<real>::free_unreleased_nodes(node_ptr tree)
+{
+    // The locals are freed with the scope elements, after the nodes that
+    // may still read their storage; the tree, when given, is kept whole.
+    std::vector<const void*> kept;
+    for (const auto& e : scopes.elements()) {
+        if (e.var_node)
+            kept.push_back(e.var_node);
+        if (e.str_node)
+            kept.push_back(e.str_node);
+    }
+    if (tree) {
+        std::vector<expression_node<T>**> slots;
+        collect_owned_nodes(tree, slots);
+        for (expression_node<T>** slot : slots)
+            kept.push_back(*slot);
+    }
+    ledger_.free_unreleased(kept, [](const void* node) { delete static_cast<const expression_node<T>*>(node); });
+}
+
+void parser<real>::discard_partial_compile() noexcept
+{
+    try {
+        free_unreleased_nodes(nullptr);
+    } catch (const std::bad_alloc&) {
+        // No memory for the list: the nodes stay unfreed rather than freed twice.
+        ledger_.clear();
+    }
+    usage.clear_symbol_usage();
+    scopes.clear_scope_elements();
+    resolved_variables_.clear();
+    resolved_vectors_.clear();
+    reset_return_state();
+}
+
+bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
 {
     reset_for_compile();
     expression_text_ = text;
@@ -94,20 +150,30 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
         bool* return_flag = nullptr;
         if (return_present)
             node = generator_.create_return_envelope(node, pending_return_results, return_flag);
-        expr.set_root_node(node);
-        expr.block()->return_flag_pointer = return_flag;
-        register_local_data(expr);
-        retain_table_symbols(expr);
-        if (pending_return_results) {
-            expr.block()->results = pending_return_results;
-            pending_return_results = nullptr;
-        }
+        if (ledger_.tree_left_unfreed())
+            free_unreleased_nodes(node);
+        std::unique_ptr<expression_block<T>> block(new expression_block<T>(nullptr));
+        block->local_data.reserve(2 * scopes.elements().size());
+        block->retained_variables.reserve(resolved_variables_.size());
+        block->retained_vectors.reserve(resolved_vectors_.size());
+        // Nothing below throws: the tree and the locals change hands at once,
+        // and an exception before here leaves the expression as it was.
+        block->root = node;
+        block->stack_need = evaluation_stack_need(node->compute_depth());
+        block->return_flag_pointer = return_flag;
+        register_local_data(*block);
+        retain_table_symbols(*block);
+        block->results = pending_return_results;
+        pending_return_results = nullptr;
+        expr.adopt_block(block.release());
         return true;
     }
 
     if (errors_.empty())
         record_error(em_syntax, current_token(), "ERR003 - Invalid expression encountered", ORMECA_SITE);
     release_node(node);
+    if (ledger_.tree_left_unfreed())
+        free_unreleased_nodes(nullptr);
     usage.clear_symbol_usage();
     scopes.clear_scope_elements();
     resolved_variables_.clear();
@@ -140,12 +206,11 @@ void parser<real>::report_lexer_errors()
                          ORMECA_SITE);
 }
 
-void parser<real>::register_local_data(expression<T>& expr)
+void parser<real>::register_local_data(expression_block<T>& block) noexcept
 {
-    auto& local = expr.block()->local_data;
-    // Each element hands on at most its node and its storage; one block of
-    // the final size, so a long text never holds two copies of the list.
-    local.reserve(local.size() + 2 * scopes.elements().size());
+    // Each element hands on at most its node and its storage: room for two
+    // each was reserved, so a long text never holds two copies of the list.
+    auto& local = block.local_data;
     for (auto& e : scopes.elements()) {
         switch (e.kind) {
         case sek_constant:
@@ -180,13 +245,14 @@ void parser<real>::register_local_data(expression<T>& expr)
     }
 }
 
-void parser<real>::retain_table_symbols(expression<T>& expr)
+void parser<real>::retain_table_symbols(expression_block<T>& block) noexcept
 {
+    // Room for each was reserved.
     for (variable_slot<T>* slot : resolved_variables_)
-        expr.block()->retain_variable(slot);
+        block.retain_variable(slot);
     resolved_variables_.clear();
     for (vector_slot<T>* slot : resolved_vectors_)
-        expr.block()->retain_vector(slot);
+        block.retain_vector(slot);
     resolved_vectors_.clear();
 }
 

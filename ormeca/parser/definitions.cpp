@@ -92,11 +92,10 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
         target = found.var_node;
     } else {
         element e = new_variable_element<T>(name, scope_depth);
-        if (!scopes.add_scope_element(e)) {
+        if (!add_or_release(scopes, e)) {
             record_error(em_syntax, current_token(), "ERR182 - Failed to add new local variable '" + name + "' to SEM",
                          ORMECA_SITE);
             release_node(initialiser);
-            scopes.release_scope_element(e);
             return nullptr;
         }
         target = e.var_node;
@@ -183,16 +182,17 @@ parser<real>::node_ptr parser<real>::parse_define_constvar_statement()
         return nullptr;
     }
     if (reactivate_element(scopes, found, name, sek_constant)) {
-        // Earlier uses hold copies of the old value, never this node.
+        // Earlier uses hold copies of the old value, never this node. The
+        // new one is made first: the element never holds a freed node.
+        node_ptr renewed = create_node<literal_node<T>>(value);
         delete found.var_node;
-        found.var_node = create_node<literal_node<T>>(value);
+        found.var_node = renewed;
     } else {
         element e = new_scope_element<T>(name, scope_depth, sek_constant);
         e.var_node = create_node<literal_node<T>>(value);
-        if (!scopes.add_scope_element(e)) {
+        if (!add_or_release(scopes, e)) {
             record_error(em_syntax, current_token(),
                          "ERR193 - Failed to add new local const-variable '" + name + "' to SEM", ORMECA_SITE);
-            scopes.release_scope_element(e);
             return nullptr;
         }
     }
@@ -224,10 +224,9 @@ parser<real>::node_ptr parser<real>::parse_uninitialised_var_statement(const std
     if (!reactivate_element(scopes, found, name, sek_variable)) {
         element e = new_variable_element<T>(name, scope_depth);
         e.definition_number = ++scopes.definition_counter();
-        if (!scopes.add_scope_element(e)) {
+        if (!add_or_release(scopes, e)) {
             record_error(em_syntax, current_token(), "ERR197 - Failed to add new local variable '" + name + "' to SEM",
                          ORMECA_SITE);
-            scopes.release_scope_element(e);
             return nullptr;
         }
     }

@@ -29,9 +29,32 @@ scope_element<T> new_variable_element(const std::string& name, std::size_t depth
 {
     scope_element<T> e = new_scope_element<T>(name, depth, sek_variable);
     T* value = new T(0);
+    try {
+        e.var_node = create_node<variable_node<T>>(*value);
+    } catch (...) {
+        delete value;
+        throw;
+    }
     e.data = value;
-    e.var_node = create_node<variable_node<T>>(*value);
     return e;
+}
+
+// Hands a fresh element to the manager. When it is refused (false), or
+// memory for the list runs out (the exception goes on), what the element
+// holds is freed here: the manager stores nothing unless it succeeds.
+template <typename T>
+bool add_or_release(local_scope_manager<T>& scopes, scope_element<T>& e)
+{
+    bool added = false;
+    try {
+        added = scopes.add_scope_element(e);
+    } catch (...) {
+        scopes.release_scope_element(e);
+        throw;
+    }
+    if (!added)
+        scopes.release_scope_element(e);
+    return added;
 }
 
 // The element of an earlier definition of exactly this name and kind, left

@@ -206,12 +206,11 @@ parser<real>::node_ptr parser<real>::parse_for_loop()
                     reactivated = found.var_node;
                 } else {
                     scope_element<T> e = new_variable_element<T>(name, scope_depth);
-                    if (scopes.add_scope_element(e)) {
+                    if (add_or_release(scopes, e)) {
                         mark_side_effect();
                     } else {
                         record_error(em_syntax, current_token(),
                                      "ERR079 - Failed to add new local variable '" + name + "' to SEM", ORMECA_SITE);
-                        scopes.release_scope_element(e);
                         good = false;
                     }
                 }

@@ -73,6 +73,11 @@ public:
     parser(const parser&) = delete;
     parser& operator=(const parser&) = delete;
 
+    // An exception from an embedder's code (a hook, a resolver, a function
+    // called while folding) or from memory that ran out leaves compile as it
+    // came, with what the compile made freed and expr as it was. A compile
+    // started on this parser from inside one of its own compiles returns
+    // false and changes nothing.
     bool compile(const std::string& text, expression<T>& expr);
     std::size_t error_count() const { return errors_.size(); }
     // Throws std::invalid_argument for an index not below error_count().
@@ -226,16 +231,30 @@ private:
     // Memory that ran out ends the text at the token being read.
     bool reading_may_go_on() override;
     bool check_compile_halt();
+    // A hook's answer; the compile's node record is paused while it runs,
+    // as what the embedder's code makes is its own.
+    template <typename Hook>
+    static bool ask_hook(Hook hook)
+    {
+        details::node_ledger::pause paused;
+        return hook();
+    }
     void report_lexer_errors();
     bool run_token_passes();
     void setup_token_helpers();
     void load_base_operations();
     void reset_return_state();
-    void register_local_data(expression<T>& expr);
+    bool compile_text(const std::string& text, expression<T>& expr);
+    // After an exception left the parse: frees what its error paths would have.
+    void discard_partial_compile() noexcept;
+    // Frees every node this compile made and still holds outside the scope
+    // elements and the tree given (which may be null).
+    void free_unreleased_nodes(node_ptr tree);
+    void register_local_data(details::expression_block<T>& block) noexcept;
     // The table variables and vectors this compile resolved: the expression
     // keeps them alive, so a later clear of the table cannot pull them from
     // under it.
-    void retain_table_symbols(expression<T>& expr);
+    void retain_table_symbols(details::expression_block<T>& block) noexcept;
     node_ptr parse_statement_list();
 
     // Operands.
@@ -262,9 +281,13 @@ private:
 
     // Symbols.
     node_ptr parse_symbol_operand();
-    node_ptr parse_table_symbol();
+    // With resolver_allowed false, a name nothing holds gives null and no record.
+    node_ptr parse_table_symbol(bool resolver_allowed = true);
     bool check_variable_bracket(const std::string& name);
     node_ptr literal_copy(const T& value);
+    // A table variable whose table is immutable: its storage is recorded
+    // with the current token, so that no assignment or swap writes it.
+    void record_if_immutable(const std::string& name, details::variable_slot<T>* slot);
     node_ptr resolve_unknown_symbol(const std::string& name);
 
     // Vectors: a reference (v, v[] or v[index]) with the name current, the
@@ -362,6 +385,9 @@ private:
     std::size_t statement_end_ = static_cast<std::size_t>(-1);
     // The parse was stopped because memory ran out.
     bool out_of_memory_ = false;
+    bool compiling_ = false;
+    // The nodes of the compile in progress, for an exception that leaves it.
+    details::node_ledger ledger_;
     unknown_symbol_resolver default_resolver_;
     generator_type generator_;
 

@@ -27,13 +27,17 @@ parser<real>::node_ptr parser<real>::parse_define_string_statement(const std::st
     if (!target) {
         scope_element<T> e = new_scope_element<T>(name, scope_depth, sek_string);
         auto* storage = new std::string();
+        try {
+            e.str_node = create_node<stringvar_node<T>>(*storage);
+        } catch (...) {
+            delete storage;
+            throw;
+        }
         e.data = storage;
-        e.str_node = create_node<stringvar_node<T>>(*storage);
-        if (!scopes.add_scope_element(e)) {
+        if (!add_or_release(scopes, e)) {
             record_error(em_syntax, current_token(),
                          "ERR173 - Failed to add new local string variable '" + name + "' to SEM", ORMECA_SITE);
             release_node(initialiser);
-            scopes.release_scope_element(e);
             return nullptr;
         }
         target = e.str_node;

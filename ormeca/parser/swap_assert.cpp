@@ -51,6 +51,7 @@ parser<real>::node_ptr parser<real>::parse_swap_statement()
         if (variable_slot<T>* slot = variable_slot_in_tables(name); slot && !is_constant_in_tables(name)) {
             operands[i] = slot->node();
             resolved_variables_.insert(slot);
+            record_if_immutable(name, slot);
         } else {
             scope_element<T>& local = scopes.find_scope_element(name, scope_none);
             if (local.active && local.name == name && local.kind == sek_variable)
@@ -70,6 +71,8 @@ parser<real>::node_ptr parser<real>::parse_swap_statement()
         record_error(em_syntax, current_token(), "ERR206 - Expected ')' at end of swap statement", ORMECA_SITE);
         return nullptr;
     }
+    if (generator_.refuses_immutable_swap(operands))
+        return nullptr;
     node_ptr node = nullptr;
     if (is_variable_node(operands[0]) && is_variable_node(operands[1]))
         node = create_node<swap_node<T>>(static_cast<variable_node<T>*>(operands[0]),

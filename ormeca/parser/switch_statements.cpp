@@ -48,6 +48,8 @@ bool parse_case(parser<real>& p, std::vector<node_ptr>& cases, const case_errors
     }
     if (is_constant_node(b[0]) && evaluates_false(b[0]))
         return true;
+    // Room first: the pair changes owner at once, never one without the other.
+    cases.reserve(cases.size() + 2);
     cases.push_back(b[0]);
     cases.push_back(b[1]);
     guard.disarm();

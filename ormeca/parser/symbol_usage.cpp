@@ -40,32 +40,33 @@ void symbol_usage_collector::note_assignment_target(const std::string& name, int
 
 namespace {
 
-std::size_t export_list(symbol_usage_collector::entry_list& list, symbol_usage_collector::entry_list& out)
+// The collector's own list stays as met; the caller gets a normalised copy.
+std::size_t export_list(const symbol_usage_collector::entry_list& list, symbol_usage_collector::entry_list& out)
 {
     if (list.empty())
         return 0;
-    for (auto& e : list)
+    symbol_usage_collector::entry_list sorted = list;
+    for (auto& e : sorted)
         for (char& c : e.first)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
     // std::string compares bytes as unsigned char, a prefix first.
-    std::sort(list.begin(), list.end());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (i == 0 || list[i] != list[i - 1])
-            out.push_back(list[i]);
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    out.insert(out.end(), sorted.begin(), sorted.end());
     return out.size();
 }
 
 } // namespace
 
-std::size_t symbol_usage_collector::export_symbols(entry_list& out)
+std::size_t symbol_usage_collector::export_symbols(entry_list& out) const
 {
     if (!collect_variables && !collect_functions)
         return 0;
     return export_list(symbols, out);
 }
 
-std::size_t symbol_usage_collector::export_assignments(entry_list& out)
+std::size_t symbol_usage_collector::export_assignments(entry_list& out) const
 {
     if (!collect_assignments)
         return 0;

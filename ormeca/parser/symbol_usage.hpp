@@ -29,10 +29,11 @@ public:
     void note_assignment_target(const std::string& name, int kind);
     void note_return_signature(std::string signature) { return_signatures.push_back(std::move(signature)); }
 
-    // Append the list lower-cased, sorted and without repeats; the result is
-    // the size of the caller's list, or 0 when nothing was collected.
-    std::size_t export_symbols(entry_list& out);
-    std::size_t export_assignments(entry_list& out);
+    // Append the list lower-cased, sorted and without repeats, leaving the
+    // collector's own in the order met; the result is the size of the
+    // caller's list, or 0 when nothing was collected.
+    std::size_t export_symbols(entry_list& out) const;
+    std::size_t export_assignments(entry_list& out) const;
 
     bool collect_variables = false;
     bool collect_functions = false;

@@ -101,7 +101,20 @@ bool parser<real>::check_variable_bracket(const std::string& name)
     return false;
 }
 
-parser<real>::node_ptr parser<real>::parse_table_symbol()
+void parser<real>::record_if_immutable(const std::string& name, variable_slot<T>* slot)
+{
+    for (const auto& table : symbol_tables) {
+        if (table.valid() && table.variable_slot(name) == slot) {
+            if (table.mutability() == tm_immutable) {
+                const T& v = slot->value();
+                record_immutable_symbol(current_token(), {&v, &v + 1});
+            }
+            return;
+        }
+    }
+}
+
+parser<real>::node_ptr parser<real>::parse_table_symbol(bool resolver_allowed)
 {
     const std::string name = current_token().text;
 
@@ -113,15 +126,7 @@ parser<real>::node_ptr parser<real>::parse_table_symbol()
         } else {
             result = slot->node();
             resolved_variables_.insert(slot);
-            for (const auto& table : symbol_tables) {
-                if (table.valid() && table.variable_slot(name) == slot) {
-                    if (table.mutability() == tm_immutable) {
-                        const T& v = slot->value();
-                        record_immutable_symbol(current_token(), {&v, &v + 1});
-                    }
-                    break;
-                }
-            }
+            record_if_immutable(name, slot);
         }
         if (!check_variable_bracket(name)) {
             release_node(result);
@@ -200,6 +205,10 @@ parser<real>::node_ptr parser<real>::parse_table_symbol()
         return nullptr;
     }
 
+    // The lookup that follows a resolution asks no more: a resolver that
+    // answers yes without defining the name is then refused once.
+    if (!resolver_allowed)
+        return nullptr;
     if (unknown_symbol_resolution && symbol_resolver &&
         !(settings.reserved_symbols_unresolvable && is_reserved_symbol(name)))
         return resolve_unknown_symbol(name);
@@ -217,8 +226,8 @@ parser<real>::node_ptr parser<real>::resolve_unknown_symbol(const std::string& n
     symbol_table<T>& first = symbol_tables.front();
 
     if (symbol_resolver->mode == unknown_symbol_resolver::extended_mode) {
-        if (symbol_resolver->resolve_into_table(name, first, error_text))
-            if (node_ptr node = parse_table_symbol())
+        if (ask_hook([&] { return symbol_resolver->resolve_into_table(name, first, error_text); }))
+            if (node_ptr node = parse_table_symbol(false))
                 return node;
         record_error(em_symbol, current_token(), with_reason("ERR231 - Failed to resolve symbol: '" + name + "'"),
                      ORMECA_SITE);
@@ -230,7 +239,7 @@ parser<real>::node_ptr parser<real>::resolve_unknown_symbol(const std::string& n
     T value(0);
     int kind = unknown_symbol_resolver::unknown_kind;
     bool defined = false;
-    if (symbol_resolver->resolve_symbol(name, kind, value, error_text)) {
+    if (ask_hook([&] { return symbol_resolver->resolve_symbol(name, kind, value, error_text); })) {
         if (kind == unknown_symbol_resolver::variable_kind)
             defined = first.define_variable(name, value);
         else if (kind == unknown_symbol_resolver::constant_kind)
@@ -238,7 +247,7 @@ parser<real>::node_ptr parser<real>::resolve_unknown_symbol(const std::string& n
     }
     // The new table entry is then read like any other.
     if (defined && variable_slot_in_tables(name))
-        return parse_table_symbol();
+        return parse_table_symbol(false);
     record_error(em_symbol, current_token(), with_reason("ERR230 - Failed to create variable: '" + name + "'"),
                  ORMECA_SITE);
     return nullptr;

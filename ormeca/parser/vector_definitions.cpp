@@ -119,17 +119,8 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
             throw;
         }
         e.data = data;
-        bool added = false;
-        try {
-            added = scopes.add_scope_element(e);
-        } catch (...) {
-            scopes.release_scope_element(e);
-            throw;
-        }
-        if (!added) {
-            scopes.release_scope_element(e);
+        if (!add_or_release(scopes, e))
             return fail("ERR160 - Failed to add new local vector '" + name + "' to SEM");
-        }
         holder = e.vec_holder;
     }
     mark_side_effect();

@@ -88,10 +88,18 @@ void expression<T>::set_root_node(details::expression_node<T>* node)
 {
     if (!node)
         return;
-    release_block();
-    block_ = new details::expression_block<T>(node);
+    // Made before the old body goes: when memory runs out the expression stays as it was.
+    auto* block = new details::expression_block<T>(node);
     // The depth is known since the node was made; what it costs is read once here.
-    block_->stack_need = details::evaluation_stack_need(node->compute_depth());
+    block->stack_need = details::evaluation_stack_need(node->compute_depth());
+    adopt_block(block);
+}
+
+template <typename T>
+void expression<T>::adopt_block(details::expression_block<T>* block) noexcept
+{
+    release_block();
+    block_ = block;
 }
 
 template <typename T>

@@ -100,6 +100,8 @@ public:
 
     // Replaces the body by a fresh one over node; a null node changes nothing.
     void set_root_node(details::expression_node<T>* node);
+    // Replaces the body by one made complete elsewhere, taking it over.
+    void adopt_block(details::expression_block<T>* block) noexcept;
 
     // Throws not_enough_stack_exception when the calling thread's stack is
     // too short for the tree, std::bad_alloc when memory runs out, and

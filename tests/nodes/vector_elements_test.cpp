@@ -13,19 +13,30 @@ namespace ormeca::details::testing {
 namespace {
 
 // Records every context it is handed; answers as told, after moving the
-// access to the requested element when one is given.
+// access to the requested element when one is given, and the context's
+// bounds by the shifts given. Offsets count elements from element 0; the
+// addresses are formed without pointer arithmetic, as most lie outside.
 class recording_hook final : public vector_access_check_hook<real> {
 public:
     bool handle_access_violation(vector_access_context<real>& context) override
     {
         seen.push_back(context);
-        if (redirect >= 0)
-            context.access = context.begin + redirect;
+        const auto at = [base = context.begin](long offset) {
+            return reinterpret_cast<real*>(reinterpret_cast<std::intptr_t>(base) +
+                                           offset * static_cast<long>(sizeof(real)));
+        };
+        if (redirect != no_redirect)
+            context.access = at(redirect);
+        context.end = at(context.end - context.begin + end_shift);
+        context.begin = at(begin_shift);
         return answer;
     }
 
+    static constexpr long no_redirect = -1000000;
     bool answer = false;
-    long redirect = -1;
+    long redirect = no_redirect;
+    long begin_shift = 0;
+    long end_shift = 0;
     std::vector<vector_access_context<real>> seen;
 };
 
@@ -37,13 +48,13 @@ struct element_class {
     bool rebaseable;
     bool checked;
     bool constant_index;
-    std::function<node*(vector_holder<real>*, node*, node*, std::size_t, recording_hook*)> make;
+    std::function<node*(vector_holder<real>*, node*, node*, std::size_t, vector_access_check_hook<real>*)> make;
 };
 
 const std::vector<element_class>& element_classes()
 {
     using H = vector_holder<real>*;
-    using R = recording_hook*;
+    using R = vector_access_check_hook<real>*;
     static const std::vector<element_class> classes = {
         {"vector_elem_node", nk_vector_elem, false, false, false,
          [](H h, node* v, node* i, std::size_t, R) -> node* { return create_node<vector_elem_node<real>>(h, h->data(), v, i); }},
@@ -163,12 +174,20 @@ TEST(VectorElements, TheHookSeesTheVectorAndTheRequestedElement)
         const char* name;
         bool answer;
         long redirect;
+        long begin_shift;
+        long end_shift;
         long expected;
     } cases[] = {
-        {"declined", false, -1, 0},
-        {"moved to the last element", true, 4, 4},
-        // An address outside the vector is not followed.
-        {"moved outside the vector", true, 7, 0},
+        {"declined", false, -1, 0, 0, 0},
+        {"moved to the last element", true, 4, 0, 0, 4},
+        // An address outside the vector is not followed, wherever the hook
+        // moves the bounds it was handed: the node keeps its own.
+        {"moved outside the vector", true, 7, 0, 0, 0},
+        {"moved past the vector, its end with it", true, 7, 0, 95, 0},
+        {"moved before the vector, its begin with it", true, -3, -10, 0, 0},
+        {"moved far away between bounds moved there", true, 1004, 1000, 1005, 0},
+        {"moved to an element, the bounds drawn in", true, 3, 0, -4, 3},
+        {"moved to an element, the bounds swapped", true, 2, 5, -5, 2},
     };
     for (const element_class& c : element_classes()) {
         if (!c.checked)
@@ -178,14 +197,21 @@ TEST(VectorElements, TheHookSeesTheVectorAndTheRequestedElement)
             recording_hook hook;
             hook.answer = k.answer;
             hook.redirect = k.redirect;
+            hook.begin_shift = k.begin_shift;
+            hook.end_shift = k.end_shift;
             owned_tree t(c.make(v.holder, v.make_node(), c.constant_index ? nullptr : lit(5), 5, &hook));
             const std::string context = std::string(c.name) + " " + k.name;
             EXPECT_EQ(t.evaluate(), 10 + k.expected) << context;
             ASSERT_EQ(hook.seen.size(), 1u) << context;
-            const vector_access_context<real>& seen = hook.seen.front();
+            const vector_access_context<real> seen = hook.seen.front();
             EXPECT_EQ(seen.begin, v.elements.data()) << context;
             EXPECT_EQ(seen.end, v.elements.data() + 5) << context;
             EXPECT_EQ(seen.element_size, sizeof(real)) << context;
+            // A write through the element lands on the same element.
+            dynamic_cast<ivariable<real>*>(t.root)->value_ref() = 99;
+            std::vector<real> written = counting(5, 1024, 10);
+            written[static_cast<std::size_t>(k.expected)] = 99;
+            expect_same_elements(v.elements, written, context);
         }
     }
 }

@@ -64,6 +64,99 @@ TEST(Compile, AFailedCompileLeavesTheExpressionAsItWas)
     EXPECT_EQ(cc.expr.value(), 42);
 }
 
+struct hook_stop {};
+
+// Throws at its stop-th call (0: never); counts its calls.
+class stopping_check final : public compilation_check_hook {
+public:
+    explicit stopping_check(int stop) : stop_(stop) {}
+    bool continue_compilation(std::string&) override
+    {
+        if (++calls == stop_)
+            throw hook_stop{};
+        return true;
+    }
+    int calls = 0;
+
+private:
+    int stop_;
+};
+
+// Locals of every kind, a loop, a switch and a return: what the parse holds
+// when the exception leaves it.
+const char* const busy_text =
+    "var s := 'abc'; var q[3] := {1, 2, 3}; var k := 2; "
+    "for (var i := 0; i < 3; i += 1) { q[i] += i * x; if (q[i] > 4) break; }; "
+    "switch { case k > 1 : k += s[]; default : k -= 1; }; "
+    "if (k > 100) return [k, s]; q[1] + x * 2 + k + (s + 'd')[]";
+
+TEST(Compile, AnExceptionFromTheCheckHookLeavesTheExpressionAsItWas)
+{
+    compiler cc;
+    cc.define("x", 1);
+    stopping_check counter(0);
+    cc.p.compilation_check = &counter;
+    ASSERT_TRUE(cc.compile(busy_text)) << cc.first_error();
+    const int calls = counter.calls;
+    ASSERT_GT(calls, 12);
+    // q = {1, 3, 5} (the loop breaks after q[2]), k = 5: 3 + 2 + 5 + 4.
+    EXPECT_EQ(cc.expr.value(), 14);
+    for (int stop = 1; stop <= calls; ++stop) {
+        ASSERT_TRUE(cc.compile("40 + x"));
+        stopping_check hook(stop);
+        cc.p.compilation_check = &hook;
+        EXPECT_THROW(cc.compile(busy_text), hook_stop) << stop;
+        EXPECT_EQ(hook.calls, stop);
+        EXPECT_EQ(cc.expr.value(), 41) << stop;
+        cc.p.compilation_check = nullptr;
+        ASSERT_TRUE(cc.compile(busy_text)) << stop << ": " << cc.first_error();
+        EXPECT_EQ(cc.expr.value(), 14) << stop;
+    }
+}
+
+// Throws std::bad_alloc, as memory that runs out would, for the name "b".
+class failing_resolver final : public parser<real>::unknown_symbol_resolver {
+public:
+    bool resolve_symbol(const std::string& name, int& kind, real& value, std::string& error) override
+    {
+        if (name == "b")
+            throw std::bad_alloc();
+        return unknown_symbol_resolver::resolve_symbol(name, kind, value, error);
+    }
+};
+
+// Without side effects, so a call over constants is made while compiling.
+class failing_function final : public ifunction<real> {
+public:
+    failing_function() : ifunction<real>(1) { side_effects = false; }
+    real operator()(const real& v) override
+    {
+        if (v == 13)
+            throw std::runtime_error("unlucky");
+        return v;
+    }
+};
+
+TEST(Compile, AnExceptionFromAnyEmbedderCodeLeavesTheExpressionAsItWas)
+{
+    compiler cc;
+    cc.define("x", 1);
+    failing_resolver resolver;
+    cc.p.unknown_symbol_resolution = true;
+    cc.p.symbol_resolver = &resolver;
+    failing_function f;
+    cc.table.register_function("f", &f);
+    ASSERT_TRUE(cc.compile("var a[2] := {x, 2}; a[1] + f(12)"));
+    EXPECT_EQ(cc.expr.value(), 14);
+    EXPECT_THROW(cc.compile("var a := 2; for (var i := 0; i < 2; i += 1) { a += (x + i) * (b + 1) }"),
+                 std::bad_alloc);
+    EXPECT_EQ(cc.expr.value(), 14);
+    EXPECT_THROW(cc.compile("var a[2] := {x, 2}; a[1] * (x + 1) + f(13) * 'ab'[]"), std::runtime_error);
+    EXPECT_EQ(cc.expr.value(), 14);
+    ASSERT_TRUE(cc.compile("c + f(12) + x"));
+    EXPECT_EQ(cc.expr.value(), 13);
+}
+
 TEST(Compile, ErrorTextsTokensAndModes)
 {
     const struct { const char* text; const char* diagnostic; std::size_t position; int mode; } cases[] = {

@@ -57,6 +57,27 @@ TEST(UsageExport, LowerCasedSortedAndWithoutRepeats)
     EXPECT_EQ(untouched.size(), 1u);
 }
 
+TEST(UsageExport, CollectorKeepsItsListAsMet)
+{
+    // Through a compile, so the list is the parser's own record.
+    testing::compiler cc;
+    cc.define("Zed", 1);
+    cc.define("alpha", 2);
+    cc.p.usage.collect_variables = true;
+    cc.p.usage.collect_assignments = true;
+    ASSERT_TRUE(cc.compile("Zed + alpha * Zed; alpha := Zed"));
+    const symbol_usage_collector::entry_list met = {{"Zed", 1}, {"alpha", 1}, {"Zed", 1}, {"alpha", 1}, {"Zed", 1}};
+    ASSERT_EQ(cc.p.usage.symbols, met);
+    const symbol_usage_collector::entry_list assigned = cc.p.usage.assignments;
+    symbol_usage_collector::entry_list out;
+    EXPECT_EQ(cc.p.usage.export_symbols(out), 2u);
+    EXPECT_EQ(cc.p.usage.export_assignments(out), 3u);
+    const symbol_usage_collector::entry_list expected = {{"alpha", 1}, {"zed", 1}, {"alpha", 1}};
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(cc.p.usage.symbols, met);
+    EXPECT_EQ(cc.p.usage.assignments, assigned);
+}
+
 TEST(UsageCollector, OnlyTheCollectedKindsAreNoted)
 {
     symbol_usage_collector c;

@@ -72,6 +72,32 @@ TEST(Swap, TheOperatorAndTheStatement)
     EXPECT_EQ(v.cc.expr.value(), mpfr::const_pi(1024));
 }
 
+TEST(Swap, AnImmutableTableIsNeverWritten)
+{
+    const char* texts[] = {"x <=> y", "y <=> x", "swap(x, y)", "swap(y, x)", "v[0] <=> y", "y <=> v[1]",
+                           "swap(v[1], y)", "v <=> w", "w <=> v", "v[y - 5] <=> y"};
+    for (const char* text : texts) {
+        real v[2] = {1, 2};
+        real w[2] = {8, 9};
+        symbol_table<real> fixed, free;
+        fixed.define_variable("x", real(1));
+        fixed.define_vector("v", v, 2);
+        fixed.set_mutability(details::tm_immutable);
+        free.define_variable("y", real(5));
+        free.define_vector("w", w, 2);
+        expression<real> e;
+        e.register_symbol_table(fixed);
+        e.register_symbol_table(free);
+        parser<real> p;
+        EXPECT_FALSE(p.compile(text, e)) << text;
+        ASSERT_GT(p.error_count(), 0u) << text;
+        EXPECT_EQ(p.get_error(0).diagnostic.substr(0, 9), "ERR265 - ") << text;
+        EXPECT_EQ(fixed.variable_node("x")->evaluate(), 1) << text;
+        EXPECT_EQ(free.variable_node("y")->evaluate(), 5) << text;
+        EXPECT_TRUE(v[0] == 1 && v[1] == 2 && w[0] == 8 && w[1] == 9) << text;
+    }
+}
+
 TEST(ShortCircuit, ConstantsDecideButEffectsStay)
 {
     const struct { const char* text; double value; double x; } cases[] = {

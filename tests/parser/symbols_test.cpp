@@ -102,6 +102,50 @@ TEST(Symbols, ExtendedResolversAddToTheTableThemselves)
     EXPECT_EQ(cc.first_error(), "ERR009 - Invalid expression encountered");
 }
 
+// Says yes to every name; defines the name given, if any, whatever it was asked.
+class careless_resolver : public parser<real>::unknown_symbol_resolver {
+public:
+    explicit careless_resolver(std::string defines)
+        : unknown_symbol_resolver(extended_mode), defines_(std::move(defines))
+    {
+    }
+    bool resolve_into_table(const std::string&, symbol_table<real>& table, std::string&) override
+    {
+        ++asks;
+        if (!defines_.empty())
+            table.define_variable(defines_, real(3));
+        return true;
+    }
+    int asks = 0;
+
+private:
+    std::string defines_;
+};
+
+TEST(Symbols, AResolverThatSaysYesWithoutDefiningTheNameIsRefusedOnce)
+{
+    for (const char* defines : {"", "w", "u"}) {
+        compiler cc;
+        cc.p.unknown_symbol_resolution = true;
+        careless_resolver resolver(defines);
+        cc.p.symbol_resolver = &resolver;
+        const bool found = std::string(defines) == "u";
+        EXPECT_EQ(cc.compile("u + 1"), found) << defines;
+        EXPECT_EQ(resolver.asks, 1) << defines;
+        if (found)
+            EXPECT_EQ(cc.expr.value(), 4);
+        else
+            EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{"ERR231 - Failed to resolve symbol: 'u'"}) << defines;
+    }
+    // A name it does define is asked about once: later uses find it in the table.
+    compiler cc;
+    cc.p.unknown_symbol_resolution = true;
+    careless_resolver resolver("z");
+    cc.p.symbol_resolver = &resolver;
+    EXPECT_EQ(cc.value("z * z"), 9);
+    EXPECT_EQ(resolver.asks, 1);
+}
+
 TEST(Symbols, AssignmentToATableVariable)
 {
     compiler cc;

@@ -60,14 +60,21 @@ T* vector_element_node<T>::violation(vector_access_check_hook<T>* hook, T* base,
     context.begin = base;
     context.end = base + size;
     context.access = offset_address(base, i);
-    if (hook && hook->handle_access_violation(context)) {
-        const auto at = reinterpret_cast<std::uintptr_t>(context.access);
-        const auto begin = reinterpret_cast<std::uintptr_t>(context.begin);
-        // Only an element of this vector: any other address falls back.
-        if (at >= begin && at < reinterpret_cast<std::uintptr_t>(context.end) && (at - begin) % sizeof(T) == 0)
-            return context.access;
-    }
-    return base;
+    if (!hook || !hook->handle_access_violation(context))
+        return base;
+    // The bounds are read again from the holder, not from the context: the
+    // hook may have moved the context's, or resized the vector. Only an
+    // element of the vector as it is now is taken; any other address falls
+    // back to element 0.
+    const std::size_t size_now = holder_->size();
+    T* base_now = holder_->data();
+    if (size_now == 0)
+        return nullptr;
+    const auto at = reinterpret_cast<std::uintptr_t>(context.access);
+    const auto begin = reinterpret_cast<std::uintptr_t>(base_now);
+    if (at >= begin && (at - begin) % sizeof(T) == 0 && (at - begin) / sizeof(T) < size_now)
+        return context.access;
+    return base_now;
 }
 
 template <typename T>

@@ -43,7 +43,12 @@ temp_vector_pair<T> make_temp_vector(resizable_view<T>* view, vec_data_store<T>&
     std::unique_ptr<vector_holder<T>> holder(view ? new vector_holder<T>(store.data(), store.size(), view)
                                                   : new vector_holder<T>(store.data(), store.size()));
     temp_vector_pair<T> pair;
-    pair.node = new vector_node<T>(store, holder.get());
+    {
+        // Made inside its owner's construction and freed by its owner alone:
+        // a compile's record of nodes never frees it on its own.
+        node_ledger::pause paused;
+        pair.node = new vector_node<T>(store, holder.get());
+    }
     pair.holder = holder.release();
     return pair;
 }
