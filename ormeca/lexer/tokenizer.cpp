@@ -362,9 +362,7 @@ void token_cursor::rewind()
 
 void token_cursor::advance_token()
 {
-    if (!reading_may_go_on())
-        current_ = lexer_.end_token();
-    else if (!supplied_.empty()) {
+    if (!supplied_.empty()) {
         current_ = std::move(supplied_.back());
         supplied_.pop_back();
         ++supplied_taken_;

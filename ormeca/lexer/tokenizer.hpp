@@ -105,10 +105,6 @@ public:
     tokenizer& lexer() { return lexer_; }
     const tokenizer& lexer() const { return lexer_; }
 
-protected:
-    // Asked before each token is read; false ends the text there.
-    virtual bool reading_may_go_on() { return true; }
-
 private:
     tokenizer lexer_;
     token current_;

@@ -146,8 +146,6 @@ void rearm_kept_reserve()
 
 } // namespace
 
-void throw_out_of_memory() { throw std::bad_alloc(); }
-
 std::size_t memory_reserve_bytes(mpfr_prec_t precision)
 {
     // Measured at 2^16 to 2^24 bits, the most one call holds at once is about

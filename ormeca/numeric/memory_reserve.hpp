@@ -36,7 +36,6 @@ namespace process_wide {
 inline bool reserve_spent = false;
 } // namespace process_wide
 
-[[noreturn]] void throw_out_of_memory();
 // The reserve was given up: makes it again if there is room.
 void remake_spent_reserve();
 

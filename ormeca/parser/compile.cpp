@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 
-#include "ormeca/numeric/memory_reserve.hpp"
 
 namespace ormeca {
 
@@ -27,7 +26,6 @@ void parser<real>::reset_for_compile()
     return_present = side_effect_present = false;
     scope_depth = stack_depth = loop_depth = 0;
     statement_end_ = static_cast<std::size_t>(-1);
-    out_of_memory_ = false;
     errors_.clear();
     break_continue_stack.clear();
     synthesis_error.clear();
@@ -143,9 +141,7 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
     advance_token();
 
     node_ptr node = parse_statement_list();
-    // Memory that ran out stopped the parse (or ran out after its last token).
-    const bool memory_held = reading_may_go_on();
-    if (node && is_current(token_kind::end) && memory_held) {
+    if (node && is_current(token_kind::end)) {
         // Without a return statement the expression has no return flag.
         bool* return_flag = nullptr;
         if (return_present)
@@ -179,23 +175,7 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
     resolved_variables_.clear();
     resolved_vectors_.clear();
     reset_return_state();
-    if (out_of_memory_)
-        numeric::throw_out_of_memory();
     return false;
-}
-
-bool parser<real>::reading_may_go_on()
-{
-    // The parse then fails on its usual paths, freeing what it built, and
-    // compile() reports the memory.
-    if (!out_of_memory_) {
-        try {
-            numeric::check_memory();
-        } catch (const std::bad_alloc&) {
-            out_of_memory_ = true;
-        }
-    }
-    return !out_of_memory_;
 }
 
 void parser<real>::report_lexer_errors()

@@ -228,8 +228,6 @@ private:
 
     // Compile stages.
     void reset_for_compile();
-    // Memory that ran out ends the text at the token being read.
-    bool reading_may_go_on() override;
     bool check_compile_halt();
     // A hook's answer; the compile's node record is paused while it runs,
     // as what the embedder's code makes is its own.
@@ -383,8 +381,6 @@ private:
     std::set<details::vector_slot<T>*> resolved_vectors_;
     // The place in the token stream right after the last ";" a statement consumed.
     std::size_t statement_end_ = static_cast<std::size_t>(-1);
-    // The parse was stopped because memory ran out.
-    bool out_of_memory_ = false;
     bool compiling_ = false;
     // The nodes of the compile in progress, for an exception that leaves it.
     details::node_ledger ledger_;
