@@ -114,8 +114,8 @@ public:
         node_ledger::note_made(this);
     }
     ~expression_node() override { node_ledger::note_freed(this); }
-    static void* operator new(std::size_t size) { return note_node_block(::operator new(size), size); }
-    static void operator delete(void* block) noexcept { ::operator delete(block); }
+    static void* operator new(std::size_t size) { return allocate_node_block(size); }
+    static void operator delete(void* block) noexcept { free_node_block(block); }
 
     virtual T evaluate() = 0;
     virtual expression_node* child(const std::size_t& /*index*/) const { return nullptr; }

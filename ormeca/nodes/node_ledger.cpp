@@ -90,4 +90,16 @@ void node_ledger::clear() noexcept
     complete_ = true;
 }
 
+void* allocate_node_block(std::size_t size)
+{
+    void* block = ::operator new(size);
+    if (ledger_state::active) {
+        ledger_state::pending_block = block;
+        ledger_state::pending_size = size;
+    }
+    return block;
+}
+
+void free_node_block(void* block) noexcept { ::operator delete(block); }
+
 } // namespace ormeca::details

@@ -126,14 +126,9 @@ private:
     bool unfreed_tree_ = false;
 };
 
-// Called by expression_node's allocation function with the block it took.
-inline void* note_node_block(void* block, std::size_t size)
-{
-    if (ledger_state::active) {
-        ledger_state::pending_block = block;
-        ledger_state::pending_size = size;
-    }
-    return block;
-}
+// expression_node's allocation functions. Out of line, so that no compiler
+// pairs the global operator delete inside one with the class's operator new.
+void* allocate_node_block(std::size_t size);
+void free_node_block(void* block) noexcept;
 
 } // namespace ormeca::details
