@@ -7,17 +7,13 @@
 
 #include <ormeca/ormeca.hpp>
 
+#include "../embedders/checks.hpp"
+
 using real = mpfr::mpreal;
 
 namespace {
 
-int failures = 0;
-
-void check(bool good, const std::string& what)
-{
-    std::printf("%s: %s\n", good ? "ok" : "FAILED", what.c_str());
-    failures += good ? 0 : 1;
-}
+using install_checks::check;
 
 // A C++ function that expressions call: x cubed.
 struct cube final : ormeca::ifunction<real> {
@@ -107,7 +103,5 @@ int main()
     compiled_once_evaluated_often();
     user_function_on_a_small_thread();
     two_threads_at_their_own_precisions();
-    if (failures == 0)
-        std::printf("all checks passed\n");
-    return failures;
+    return install_checks::finish();
 }

@@ -5,17 +5,13 @@
 
 #include <ormeca/ormeca.hpp>
 
+#include "checks.hpp"
+
 using real = mpfr::mpreal;
 
 namespace {
 
-int failures = 0;
-
-void check(bool good, const std::string& what)
-{
-    std::printf("%s: %s\n", good ? "ok" : "FAILED", what.c_str());
-    failures += good ? 0 : 1;
-}
+using install_checks::check;
 
 bool has_error(const ormeca::parser<real>& parser, const std::string& prefix)
 {
@@ -160,7 +156,5 @@ int main()
     swaps_refused();
     swap_in_user_function_refused();
     throwing_compilation_check();
-    if (failures == 0)
-        std::printf("all checks passed\n");
-    return failures;
+    return install_checks::finish();
 }

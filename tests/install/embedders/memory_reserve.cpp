@@ -12,17 +12,13 @@
 
 #include <ormeca/ormeca.hpp>
 
+#include "checks.hpp"
+
 using real = mpfr::mpreal;
 
 namespace {
 
-int failures = 0;
-
-void check(bool good, const std::string& what)
-{
-    std::printf("%s: %s\n", good ? "ok" : "FAILED", what.c_str());
-    failures += good ? 0 : 1;
-}
+using install_checks::check;
 
 // The address space mapped now, plus the given room.
 bool limit_address_space(rlim_t room)
@@ -82,7 +78,5 @@ int main()
         ormeca::expression<real> narrow;
         check(parser.compile("1 + 1", narrow) && narrow.value() == 2, at + "1 + 1 at 53 bits gives 2");
     }
-    if (failures == 0)
-        std::printf("all checks passed\n");
-    return failures;
+    return install_checks::finish();
 }

@@ -10,17 +10,13 @@
 
 #include <ormeca/ormeca.hpp>
 
+#include "checks.hpp"
+
 using real = mpfr::mpreal;
 
 namespace {
 
-int failures = 0;
-
-void check(bool good, const std::string& what)
-{
-    std::printf("%s: %s\n", good ? "ok" : "FAILED", what.c_str());
-    failures += good ? 0 : 1;
-}
+using install_checks::check;
 
 constexpr std::size_t mebibyte = std::size_t(1) << 20;
 
@@ -103,7 +99,5 @@ int main()
     not_enough_stack_reaches_the_caller();
     a_function_and_a_function_object();
     mpfr_free_cache();
-    if (failures == 0)
-        std::printf("all checks passed\n");
-    return failures;
+    return install_checks::finish();
 }

@@ -6,17 +6,13 @@
 
 #include <ormeca/ormeca.hpp>
 
+#include "checks.hpp"
+
 using real = mpfr::mpreal;
 
 namespace {
 
-int failures = 0;
-
-void check(bool good, const std::string& what)
-{
-    std::printf("%s: %s\n", good ? "ok" : "FAILED", what.c_str());
-    failures += good ? 0 : 1;
-}
+using install_checks::check;
 
 struct counting_loop_check final : ormeca::loop_check_hook {
     void handle_violation(ormeca::loop_violation_context& context) override
@@ -149,7 +145,5 @@ int main()
     immutable_table();
     error_records();
     packages();
-    if (failures == 0)
-        std::printf("all checks passed\n");
-    return failures;
+    return install_checks::finish();
 }

@@ -6,18 +6,14 @@
 
 #include <ormeca/ormeca.hpp>
 
+#include "checks.hpp"
+
 using real = mpfr::mpreal;
 using resolver_base = ormeca::parser<real>::unknown_symbol_resolver;
 
 namespace {
 
-int failures = 0;
-
-void check(bool good, const std::string& what)
-{
-    std::printf("%s: %s\n", good ? "ok" : "FAILED", what.c_str());
-    failures += good ? 0 : 1;
-}
+using install_checks::check;
 
 // Answers yes to every name; defines the name given (empty: nothing).
 class counting_resolver final : public resolver_base {
@@ -92,7 +88,5 @@ int main()
     refused_once("a resolver that defines nothing", "");
     refused_once("a resolver that defines another name", "w");
     resolved();
-    if (failures == 0)
-        std::printf("all checks passed\n");
-    return failures;
+    return install_checks::finish();
 }

@@ -8,19 +8,15 @@
 
 #include <ormeca/ormeca.hpp>
 
+#include "checks.hpp"
+
 using real = mpfr::mpreal;
 using table = ormeca::symbol_table<real>;
 using compositor = ormeca::function_compositor<real>;
 
 namespace {
 
-int failures = 0;
-
-void check(bool good, const std::string& what)
-{
-    std::printf("%s: %s\n", good ? "ok" : "FAILED", what.c_str());
-    failures += good ? 0 : 1;
-}
+using install_checks::check;
 
 // A generic function over one vector: ten times the sum of its elements
 // plus their count.
@@ -141,7 +137,5 @@ int main()
     body_over_an_auxiliary_vector(false);
     three_level_import();
     mpfr_free_cache();
-    if (failures == 0)
-        std::printf("all checks passed\n");
-    return failures;
+    return install_checks::finish();
 }
