@@ -37,9 +37,14 @@ install(FILES ${PROJECT_BINARY_DIR}/ormecaConfig.cmake ${PROJECT_BINARY_DIR}/orm
 file(RELATIVE_PATH ORMECA_PC_TO_PREFIX ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" ORMECA_PC_TO_PREFIX "${ORMECA_PC_TO_PREFIX}")
 # The reserve looks symbols up with dlsym and walks the loaded objects.
-set(ORMECA_PC_SYSTEM_LIBS "")
+set(ORMECA_PC_EXTRA_LIBS "")
 foreach(library IN LISTS CMAKE_DL_LIBS)
-    string(APPEND ORMECA_PC_SYSTEM_LIBS " -l${library}")
+    string(APPEND ORMECA_PC_EXTRA_LIBS " -l${library}")
+endforeach()
+# An instrumented library needs its sanitizer's runtime in whatever links it,
+# as the CMake target carries the option.
+foreach(option IN LISTS ORMECA_SANITIZER_LINK_OPTIONS)
+    string(APPEND ORMECA_PC_EXTRA_LIBS " ${option}")
 endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/cmake/ormeca.pc.in ${PROJECT_BINARY_DIR}/ormeca.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/ormeca.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig ${ORMECA_INSTALL_COMPONENT})

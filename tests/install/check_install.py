@@ -17,7 +17,11 @@ block. The quick start is built through find_package too.
 Every program of embedders/ is built against the installed package through
 pkg-config, once plainly and once under AddressSanitizer and
 UndefinedBehaviorSanitizer (unless its first line is "// build: plain"), and
-must end with "all checks passed"."""
+must end with "all checks passed".
+
+With --sanitized, the tree given is an instrumented one: the consumer's
+program, built through pkg-config with no sanitizer option of its own, must
+link and pass its checks."""
 import argparse
 import concurrent.futures
 import glob
@@ -184,22 +188,41 @@ def optional_without_mpreal(work, prefix, build):
         raise SystemExit("find_package without MPFR C++ did not report it")
 
 
+def install(build, work):
+    """The built tree installed into a prefix under work."""
+    prefix = os.path.join(work, "prefix")
+    run(["cmake", "--install", build, "--prefix", prefix])
+    for wanted in ["include/ormeca/ormeca.hpp", "include/ormeca/version.hpp", "bin/ormeca-calc",
+                   "lib/cmake/ormeca/ormecaConfig.cmake", "lib/cmake/ormeca/ormecaConfigVersion.cmake",
+                   "lib/pkgconfig/ormeca.pc"]:
+        if not os.path.exists(os.path.join(prefix, wanted)):
+            raise SystemExit("not installed: " + wanted)
+    return prefix
+
+
+def pkg_config_flags(prefix):
+    environment = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, "lib", "pkgconfig"))
+    return run(["pkg-config", "--cflags", "--libs", "ormeca"], env=environment).split()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the built tree to install")
     parser.add_argument("--source", required=True, help="ormeca's source tree")
     parser.add_argument("--jobs", type=int, default=4)
+    parser.add_argument("--sanitized", action="store_true", help="the tree is instrumented: check its pkg-config link")
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="ormeca-install-")
     try:
-        prefix = os.path.join(work, "prefix")
-        run(["cmake", "--install", args.build, "--prefix", prefix])
-        for wanted in ["include/ormeca/ormeca.hpp", "include/ormeca/version.hpp", "bin/ormeca-calc",
-                       "lib/cmake/ormeca/ormecaConfig.cmake", "lib/cmake/ormeca/ormecaConfigVersion.cmake",
-                       "lib/pkgconfig/ormeca.pc"]:
-            if not os.path.exists(os.path.join(prefix, wanted)):
-                raise SystemExit("not installed: " + wanted)
+        prefix = install(args.build, work)
+        if args.sanitized:
+            program = os.path.join(work, "consumer")
+            run(["c++", "-std=c++17", "-O1", os.path.join(CONSUMER, "consumer.cpp"), "-o", program]
+                + pkg_config_flags(prefix))
+            run_consumer(program)
+            print("an instrumented install links through pkg-config alone")
+            return
         programs = readme_programs(os.path.join(args.source, "README.md"), work)
         optional_without_mpreal(work, prefix, args.build)
 
@@ -211,8 +234,7 @@ def main():
         # pkg-config, as a makefile would use it: every README program and the
         # consumer warning-free under both compilers and standards, and the
         # embedder programs.
-        environment = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, "lib", "pkgconfig"))
-        flags = run(["pkg-config", "--cflags", "--libs", "ormeca"], env=environment).split()
+        flags = pkg_config_flags(prefix)
         readme_builds = [(build, lines) for path, lines in programs for build in warning_free_builds(work, [path], flags)]
         consumer_builds = warning_free_builds(work, [os.path.join(CONSUMER, "consumer.cpp")], flags)
         embedders = embedder_builds(work, flags)
