@@ -75,11 +75,35 @@ const char* call_node_text(bool string_result, std::size_t prototype)
 
 } // namespace
 
+// A vector the function says it writes is a target like v in «v := x».
+bool generator::refuses_immutable_vector_write(const igeneric_function<T>* function,
+                                               const std::vector<node_ptr>& arguments)
+{
+    if (!function || function->written_vectors == 0)
+        return false;
+    std::size_t place = 0;
+    for (node_ptr a : arguments) {
+        if (!is_vector_valued_node(a))
+            continue;
+        const bool written = place < 64 && ((function->written_vectors >> place) & 1) != 0;
+        ++place;
+        if (written && check_immutable_target(a))
+            return true;
+    }
+    return false;
+}
+
 generator::node_ptr generator::synthesize_generic_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
                                                        std::size_t prototype, bool string_result)
 {
     if (release_if_incomplete(arguments))
         return nullptr;
+    if (refuses_immutable_vector_write(function, arguments)) {
+        for (node_ptr& a : arguments)
+            release_node(a);
+        arguments.clear();
+        return nullptr;
+    }
     generic_call_node* node = create_generic_call_node(function, arguments, prototype, string_result);
     // A string call keeps its string, which a literal cannot; a call without
     // arguments or with side effects runs at every evaluation.

@@ -105,7 +105,7 @@ void parser<real>::record_if_immutable(const std::string& name, variable_slot<T>
 {
     for (const auto& table : symbol_tables) {
         if (table.valid() && table.variable_slot(name) == slot) {
-            if (table.mutability() == tm_immutable) {
+            if (table.mutability() == tm_immutable || slot->immutable()) {
                 const T& v = slot->value();
                 record_immutable_symbol(current_token(), {&v, &v + 1});
             }

@@ -34,7 +34,7 @@ parser<real>::node_ptr parser<real>::parse_vector_reference()
                 continue;
             holder = slot;
             resolved_vectors_.insert(slot);
-            if (table.mutability() == tm_immutable)
+            if (table.mutability() == tm_immutable || slot->immutable())
                 record_immutable_symbol(current_token(), {holder->data(), holder->data() + holder->size()});
             break;
         }

@@ -15,13 +15,13 @@ namespace ormeca::rtl::vecops {
 
 // One class per algorithm; its work is NAME_call, over arguments that fit
 // the prototype named (any others give NaN).
-#define ORMECA_VECOP(name, sequence)                                                            \
+#define ORMECA_VECOP(name, sequence, written)                                                   \
     template <typename T>                                                                       \
     T name##_call(std::size_t prototype, parameter_list& arguments);                            \
     template <typename T>                                                                       \
     class name final : public package_function<T> {                                             \
     public:                                                                                     \
-        name() : package_function<T>(sequence) {}                                               \
+        name() : package_function<T>(sequence, grk_scalar, written) {}                          \
         T operator()(const std::size_t& prototype, parameter_list& arguments) override          \
         {                                                                                       \
             if (!this->accepts(prototype, arguments))                                           \
@@ -40,7 +40,7 @@ struct vecops_bundle {
     // refuses, the names before it staying registered.
     bool register_functions(symbol_table<T>& table);
 
-#define ORMECA_VECOP(name, sequence) name<T> name##_function;
+#define ORMECA_VECOP(name, sequence, written) name<T> name##_function;
 #include "ormeca/rtl/vecops.def"
 #undef ORMECA_VECOP
 };

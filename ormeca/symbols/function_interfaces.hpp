@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -117,6 +118,11 @@ public:
 
     std::string parameter_sequence;
     int return_kind;
+    // The vector arguments a call writes in place: bit k stands for the
+    // call's k-th vector argument, from 0. The compiler refuses an immutable
+    // table's vector in a position marked here; what a function leaves
+    // unmarked is its own business.
+    std::uint64_t written_vectors = 0;
 };
 
 } // namespace ormeca

@@ -321,9 +321,16 @@ void symbol_table<T>::import_variables(const symbol_table& source)
     if (!valid() || !source.valid() || source.holder_ == holder_)
         return;
     auto& variables = data()->variables;
-    for (const auto& entry : source.data()->variables.map)
-        if (can_add(entry.first) && !variables.contains(entry.first))
-            variables.add(entry.first, new details::variable_slot<T>(entry.second.second), false);
+    const bool frozen = source.mutability() == details::tm_immutable;
+    for (const auto& entry : source.data()->variables.map) {
+        if (can_add(entry.first) && !variables.contains(entry.first)) {
+            auto* slot = new details::variable_slot<T>(entry.second.second);
+            // The copy shares the source's storage, so it keeps the source's refusal to be written.
+            if (frozen || entry.second.second->immutable())
+                slot->mark_immutable();
+            variables.add(entry.first, slot, false);
+        }
+    }
 }
 
 template <typename T>
@@ -331,8 +338,11 @@ void symbol_table<T>::import_vectors(const symbol_table& source)
 {
     if (!valid() || !source.valid() || source.holder_ == holder_)
         return;
+    const bool frozen = source.mutability() == details::tm_immutable;
     for (const auto& entry : source.data()->vectors.map)
-        define_vector(entry.first, entry.second.second->data(), entry.second.second->size());
+        if (define_vector(entry.first, entry.second.second->data(), entry.second.second->size()) &&
+            (frozen || entry.second.second->immutable()))
+            data()->vectors.get(entry.first)->mark_immutable();
 }
 
 template <typename T>

@@ -106,7 +106,9 @@ public:
 
     bool valid() const { return holder_ && holder_->data; }
     int mutability() const { return holder_ ? holder_->mutability : details::tm_mutable; }
-    // An immutable table's variables can be read but not assigned to.
+    // An immutable table's variables can be read but not assigned to. What
+    // another table has already imported from this one keeps the mode it
+    // had then.
     void set_mutability(int mode)
     {
         if (holder_)
@@ -149,6 +151,8 @@ public:
     // The same for the given names only (in any case): what a text that
     // uses no other names sees, at a cost that does not grow with the source.
     void import_symbol_table(const symbol_table& source, const std::vector<std::string>& names);
+    // What these import from an immutable table, or what was so imported,
+    // stays read-only here: it is the same storage.
     void import_variables(const symbol_table& source);
     void import_vectors(const symbol_table& source);
 

@@ -56,6 +56,12 @@ public:
     const variable_node<T>* node_identity() const { return &node_; }
     const T* storage_identity() { return &node_.value_ref(); }
 
+    // Set on a variable imported from an immutable table, or from a variable
+    // so marked: the parser then treats its storage as read-only whatever
+    // table the slot is found in.
+    bool immutable() const { return immutable_; }
+    void mark_immutable() { immutable_ = true; }
+
     // Slots alive in the process, to show that clearing frees them. Tables
     // on other threads make and drop slots at the same time, hence atomic.
     static std::size_t live_count() { return live().load(std::memory_order_relaxed); }
@@ -99,6 +105,7 @@ private:
     variable_slot* source_;
     filler filler_ = nullptr;
     mpfr_prec_t made_at_ = 0; // none made yet
+    bool immutable_ = false;
 };
 
 } // namespace ormeca::details

@@ -16,9 +16,16 @@ class vector_slot final : public vector_holder<T>, public table_share<vector_slo
 public:
     vector_slot(T* data, std::size_t size) : vector_holder<T>(data, size) {}
 
+    // Set on a vector imported from an immutable table, or from a vector so
+    // marked, as for variable_slot.
+    bool immutable() const { return immutable_; }
+    void mark_immutable() { immutable_ = true; }
+
 private:
     friend class table_share<vector_slot>;
     ~vector_slot() = default;
+
+    bool immutable_ = false;
 };
 
 } // namespace ormeca::details

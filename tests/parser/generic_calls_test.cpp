@@ -395,6 +395,50 @@ TEST(GenericCalls, VectorArgumentsAreTheirElementsInPlace)
     EXPECT_EQ(g.calls[1].stores[0].size, 2u);
 }
 
+TEST(GenericCalls, AnImmutableVectorIsRefusedOnlyWhereTheFunctionMarksAWrite)
+{
+    real frozen[2] = {real(1), real(2)};
+    real free[2] = {real(3), real(4)};
+    const std::string refused = "ERR265 - Symbol 'v' cannot be assigned-to as it is immutable.";
+    // The second vector of each call is marked, in the numeric and the string form.
+    const struct {
+        const char* sequence;
+        int kind;
+        std::uint64_t written;
+        const char* text;
+        bool compiles;
+    } cases[] = {
+        {"VV|TVTV", grk_scalar, 2, "g(w, v)", false},
+        {"VV|TVTV", grk_scalar, 2, "g(1, w, 2, v)", false},
+        {"VV|TVTV", grk_scalar, 2, "g(v, w)", true},
+        {"VV|TVTV", grk_scalar, 2, "g(1, v, 2, w)", true},
+        {"VV", grk_string, 2, "g(w, v)", false},
+        {"VV", grk_string, 2, "g(v, w)", true},
+        // Unmarked, a function is trusted with what it is given.
+        {"VV", grk_scalar, 0, "g(w, v)", true},
+    };
+    for (const auto& c : cases) {
+        generic_fixture f;
+        ASSERT_TRUE(f.cc.table.define_vector("w", free, 2));
+        symbol_table<real> fixed;
+        ASSERT_TRUE(fixed.define_vector("v", frozen, 2));
+        fixed.set_mutability(details::tm_immutable);
+        f.cc.expr.register_symbol_table(fixed);
+        recorder g(c.sequence, c.kind);
+        g.written_vectors = c.written;
+        f.add("g", g);
+        const std::string text = c.kind == grk_string ? std::string(c.text) + "[]" : std::string(c.text);
+        EXPECT_EQ(f.cc.compile(text), c.compiles) << c.text;
+        if (c.compiles) {
+            f.cc.expr.value();
+            EXPECT_EQ(g.calls.size(), 1u) << c.text;
+        } else {
+            EXPECT_EQ(f.cc.first_error(), refused) << c.text;
+            EXPECT_TRUE(g.calls.empty()) << c.text;
+        }
+    }
+}
+
 TEST(GenericCalls, VectorCallsThatMatchNoPrototype)
 {
     real data[2] = {real(1), real(2)};

@@ -249,6 +249,22 @@ std::string describe(const vecop_case& c)
     return s + ")";
 }
 
+// Whether the function marks a place among the call's vector arguments
+// that holds vector k: the compiler refuses immutable vectors only there.
+bool declares_written(const igeneric_function<real>& function, const vecop_case& c, std::size_t k)
+{
+    std::size_t place = 0;
+    for (const argument& arg : c.arguments) {
+        const vec_ref* v = std::get_if<vec_ref>(&arg);
+        if (!v)
+            continue;
+        if (static_cast<std::size_t>(v->index) == k && ((function.written_vectors >> place) & 1) != 0)
+            return true;
+        ++place;
+    }
+    return false;
+}
+
 constexpr double guard_value = -12345;
 
 // Runs a case over vectors of exactly their size (so the sanitizer sees any
@@ -278,10 +294,14 @@ void run_case(const vecops_fixture& f, const vecop_case& c, bool guarded)
             a.text(texts.back());
         }
     }
-    const real result = f.function(c.name)(c.prototype, a.list());
+    igeneric_function<real>& function = f.function(c.name);
+    const real result = function(c.prototype, a.list());
     EXPECT_TRUE(same_value(result, real(c.result))) << what << " gave " << text_of(result);
     for (std::size_t k = 0; k < c.vectors.size(); ++k) {
         const vector_spec& s = c.vectors[k];
+        if (s.changes) {
+            EXPECT_TRUE(declares_written(function, c, k)) << what << " changes v" << k << " but does not say so";
+        }
         const std::vector<double>& want = s.changes ? s.after : s.before;
         ASSERT_EQ(want.size(), s.before.size()) << what;
         std::vector<real> got(storage[k].begin() + static_cast<long>(pad), storage[k].end() - static_cast<long>(pad));

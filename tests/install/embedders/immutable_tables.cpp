@@ -1,5 +1,6 @@
-// An embedder's immutable table under swaps, and a compilation check hook
-// that throws part-way through a compile.
+// An embedder's immutable table under swaps, the vector package's writers
+// and imports, and a compilation check hook that throws part-way through a
+// compile.
 #include <cstdio>
 #include <string>
 
@@ -87,6 +88,70 @@ void swap_in_user_function_refused()
     check(t.x() == 1, "x stays 1");
 }
 
+// The tables above behind a table of the vector package, in one expression.
+struct package_tables {
+    ormeca::rtl::vecops::vecops_bundle<real> package;
+    ormeca::symbol_table<real> functions;
+    tables t;
+    ormeca::expression<real> e;
+    ormeca::parser<real> parser;
+
+    package_tables()
+    {
+        package.register_functions(functions);
+        e.register_symbol_table(functions);
+        e.register_symbol_table(t.fixed);
+        e.register_symbol_table(t.free);
+    }
+};
+
+// Where a package function writes, an immutable vector is refused; where it
+// reads, the vector is read.
+void package_writers_refused()
+{
+    for (const char* text : {"sort(v)", "reverse(v)", "assign(v, 7)", "axpy(2, w, v)", "rotate_left(v, 1)",
+                             "copy(w, v)", "diff(w, v)", "iota(v, 1)", "shftr(v, 1)", "threshold_above(v, 0, 5)"}) {
+        package_tables p;
+        const bool compiled = p.parser.compile(text, p.e);
+        if (compiled)
+            p.e.value();
+        check(!compiled && has_error(p.parser, "ERR265"), std::string(text) + " is refused with ERR265");
+        check(p.t.unchanged(), std::string(text) + " leaves v = {1, 2}");
+    }
+    package_tables p;
+    check(p.parser.compile("axpy(2, v, w) + sum(v)", p.e) && p.e.value() == 4 && p.t.w[0] == 10 && p.t.w[1] == 13,
+          "axpy(2, v, w) reads v and writes w = {10, 13}");
+}
+
+// A mutable table that imported the immutable one's variables and vectors
+// shares their storage and keeps their refusal, alone or listed first.
+void imports_keep_immutability()
+{
+    for (const char* text : {"x := 7", "x += 1", "v[0] := 9", "x <=> v[1]", "v := 5", "v <=> w", "sort(v)"}) {
+        for (const bool source_listed : {false, true}) {
+            ormeca::rtl::vecops::vecops_bundle<real> package;
+            tables t;
+            ormeca::symbol_table<real> importer;
+            importer.import_variables(t.fixed);
+            importer.import_vectors(t.fixed);
+            package.register_functions(importer);
+            ormeca::expression<real> e;
+            e.register_symbol_table(importer);
+            e.register_symbol_table(t.free);
+            if (source_listed)
+                e.register_symbol_table(t.fixed);
+            ormeca::parser<real> parser;
+            const bool compiled = parser.compile(text, e);
+            if (compiled)
+                e.value();
+            const std::string what =
+                std::string(text) + (source_listed ? " (source listed after)" : " (importer alone)");
+            check(!compiled && has_error(parser, "ERR265"), what + " is refused with ERR265");
+            check(t.unchanged(), what + " leaves x = 1, v = {1, 2}");
+        }
+    }
+}
+
 struct hook_stop {
     int call;
 };
@@ -155,6 +220,8 @@ int main()
     mpfr::mpreal::set_default_prec(1024);
     swaps_refused();
     swap_in_user_function_refused();
+    package_writers_refused();
+    imports_keep_immutability();
     throwing_compilation_check();
     return install_checks::finish();
 }
