@@ -192,8 +192,9 @@ private:
 
     node_ptr synthesize_generic_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
                                      std::size_t prototype, bool string_result);
-    // ERR265 when a vector argument the function writes lies in an immutable table.
-    bool refuses_immutable_vector_write(const igeneric_function<T>* function, const std::vector<node_ptr>& arguments);
+    // ERR265 when a vector or string argument the function writes lies in an
+    // immutable table.
+    bool refuses_immutable_argument_write(const igeneric_function<T>* function, const std::vector<node_ptr>& arguments);
 
     node_ptr fold_constant_vararg(operator_code operation, std::vector<node_ptr>& arguments);
     node_ptr synthesize_vararg_varnode(operator_code operation, std::vector<node_ptr>& arguments);

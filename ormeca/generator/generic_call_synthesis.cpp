@@ -75,17 +75,18 @@ const char* call_node_text(bool string_result, std::size_t prototype)
 
 } // namespace
 
-// A vector the function says it writes is a target like v in «v := x».
-bool generator::refuses_immutable_vector_write(const igeneric_function<T>* function,
+// A vector or string the function says it writes is a target like v in
+// «v := x».
+bool generator::refuses_immutable_argument_write(const igeneric_function<T>* function,
                                                const std::vector<node_ptr>& arguments)
 {
-    if (!function || function->written_vectors == 0)
+    if (!function || function->written_arguments == 0)
         return false;
     std::size_t place = 0;
     for (node_ptr a : arguments) {
-        if (!is_vector_valued_node(a))
+        if (!is_vector_valued_node(a) && !is_string_node(a))
             continue;
-        const bool written = place < 64 && ((function->written_vectors >> place) & 1) != 0;
+        const bool written = place < 64 && ((function->written_arguments >> place) & 1) != 0;
         ++place;
         if (written && check_immutable_target(a))
             return true;
@@ -98,7 +99,7 @@ generator::node_ptr generator::synthesize_generic_call(igeneric_function<T>* fun
 {
     if (release_if_incomplete(arguments))
         return nullptr;
-    if (refuses_immutable_vector_write(function, arguments)) {
+    if (refuses_immutable_argument_write(function, arguments)) {
         for (node_ptr& a : arguments)
             release_node(a);
         arguments.clear();

@@ -65,8 +65,8 @@ private:
 template <typename T>
 class file_function : public package_function<T> {
 public:
-    file_function(handle_table& table, const char* sequence, int kind = grk_scalar)
-        : package_function<T>(sequence, kind), table_(table)
+    file_function(handle_table& table, const char* sequence, int kind = grk_scalar, unsigned written = 0)
+        : package_function<T>(sequence, kind, written), table_(table)
     {
     }
 
@@ -106,7 +106,10 @@ public:
 template <typename T>
 class transfer_function : public file_function<T> {
 public:
-    explicit transfer_function(handle_table& table) : file_function<T>(table, "TS|TST|TV|TVT") {}
+    explicit transfer_function(handle_table& table, unsigned written = 0)
+        : file_function<T>(table, "TS|TST|TV|TVT", grk_scalar, written)
+    {
+    }
 
 protected:
     // The entry of a call's handle when the call fits its prototype and the
@@ -128,7 +131,8 @@ public:
 template <typename T>
 class read final : public transfer_function<T> {
 public:
-    explicit read(handle_table& table) : transfer_function<T>(table) {}
+    // Its one string or vector is written: an immutable one is refused.
+    explicit read(handle_table& table) : transfer_function<T>(table, 1) {}
     T operator()(const std::size_t& prototype, parameter_list& parameters) override;
 };
 

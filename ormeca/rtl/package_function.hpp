@@ -11,8 +11,8 @@ namespace ormeca::rtl {
 
 // A generic function of a package: never folded, no empty call, and able to
 // tell a call whose arguments do not fit the prototype it names, so that it
-// reads none of them. written is the place among the call's vector
-// arguments (from 1) of the one it changes, 0 when it changes none.
+// reads none of them. written is the place among the call's vector and
+// string arguments (from 1) of the one it changes, 0 when it changes none.
 template <typename T>
 class package_function : public igeneric_function<T> {
 public:
@@ -22,7 +22,7 @@ public:
         this->zero_parameter_call_allowed = false;
         this->side_effects = true;
         if (written != 0)
-            this->written_vectors = std::uint64_t(1) << (written - 1);
+            this->written_arguments = std::uint64_t(1) << (written - 1);
     }
 
 protected:

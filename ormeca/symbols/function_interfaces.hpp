@@ -118,11 +118,11 @@ public:
 
     std::string parameter_sequence;
     int return_kind;
-    // The vector arguments a call writes in place: bit k stands for the
-    // call's k-th vector argument, from 0. The compiler refuses an immutable
-    // table's vector in a position marked here; what a function leaves
-    // unmarked is its own business.
-    std::uint64_t written_vectors = 0;
+    // The arguments a call writes in place: bit k stands for the call's k-th
+    // argument that is a vector or a string, from 0. The compiler refuses an
+    // immutable table's vector or string in a position marked here; what a
+    // function leaves unmarked is its own business.
+    std::uint64_t written_arguments = 0;
 };
 
 } // namespace ormeca

@@ -425,7 +425,7 @@ TEST(GenericCalls, AnImmutableVectorIsRefusedOnlyWhereTheFunctionMarksAWrite)
         fixed.set_mutability(details::tm_immutable);
         f.cc.expr.register_symbol_table(fixed);
         recorder g(c.sequence, c.kind);
-        g.written_vectors = c.written;
+        g.written_arguments = c.written;
         f.add("g", g);
         const std::string text = c.kind == grk_string ? std::string(c.text) + "[]" : std::string(c.text);
         EXPECT_EQ(f.cc.compile(text), c.compiles) << c.text;

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ormeca/parser/parser.hpp"
 #include "rtl/file_test_support.hpp"
 
 namespace ormeca::rtl::testing {
@@ -295,6 +296,46 @@ TEST_F(FileFunctions, RegistersItsSixNamesInOrderUntilOneIsTaken)
     EXPECT_EQ(t.generic_functions.count, 1u);
     EXPECT_EQ(t.string_functions.count, 0u);
     EXPECT_EQ(t.functions.get("eof"), nullptr);
+}
+
+// read writes its string or vector: one of an immutable table is refused as
+// «v[0] := 9» is, and a mutable one beside it is still read into.
+TEST_F(FileFunctions, ReadRefusesAnImmutableTablesStringOrVector)
+{
+    bundle b;
+    real frozen[2] = {real(1), real(2)}, free[2] = {real(0), real(0)};
+    std::string fixed_text = "ab", free_text = "xy";
+    symbol_table<real> table, fixed;
+    ASSERT_TRUE(b.register_functions(table));
+    ASSERT_TRUE(table.define_vector("w", free, 2));
+    table.data()->strings.add("t", new details::stringvar_node<real>(free_text), false);
+    ASSERT_TRUE(fixed.define_vector("v", frozen, 2));
+    fixed.data()->strings.add("s", new details::stringvar_node<real>(fixed_text), false);
+    fixed.set_mutability(details::tm_immutable);
+    const struct {
+        const char* text;
+        const char* refusal; // null: it compiles
+    } cases[] = {
+        {"read(1, v)", "ERR265 - Symbol 'v' cannot be assigned-to as it is immutable."},
+        {"read(1, v, 2)", "ERR265 - Symbol 'v' cannot be assigned-to as it is immutable."},
+        {"read(1, s)", "ERR265 - Symbol 's' cannot be assigned-to as it is immutable."},
+        {"read(1, s, 1)", "ERR265 - Symbol 's' cannot be assigned-to as it is immutable."},
+        {"read(1, w)", nullptr},
+        {"read(1, t, 1)", nullptr},
+        {"write(1, v) + write(1, s)", nullptr},
+    };
+    for (const auto& c : cases) {
+        expression<real> expr;
+        expr.register_symbol_table(table);
+        expr.register_symbol_table(fixed);
+        parser<real> p;
+        ASSERT_EQ(p.compile(c.text, expr), c.refusal == nullptr) << c.text;
+        if (c.refusal) {
+            EXPECT_EQ(p.get_error(0).diagnostic, c.refusal) << c.text;
+        }
+    }
+    EXPECT_EQ(fixed_text, "ab");
+    EXPECT_TRUE(identical(frozen[0], real(1)) && identical(frozen[1], real(2)));
 }
 
 } // namespace

@@ -258,7 +258,7 @@ bool declares_written(const igeneric_function<real>& function, const vecop_case&
         const vec_ref* v = std::get_if<vec_ref>(&arg);
         if (!v)
             continue;
-        if (static_cast<std::size_t>(v->index) == k && ((function.written_vectors >> place) & 1) != 0)
+        if (static_cast<std::size_t>(v->index) == k && ((function.written_arguments >> place) & 1) != 0)
             return true;
         ++place;
     }
