@@ -2,7 +2,7 @@
 """Runs every example of the README through ormeca-calc and compares.
 
 An example is an indented block of README.md (in a list item too) of one
-of two shapes:
+of three shapes:
   - a session: lines ">> TEXT" are typed at the prompt, the lines after
     each one are what it prints;
   - a script: "$ cat NAME" followed by the file's lines (any number of
