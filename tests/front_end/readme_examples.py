@@ -2,13 +2,20 @@
 """Runs every example of the README through ormeca-calc and compares.
 
 An example is an indented block of README.md (in a list item too) of one
-of two shapes:
+of three shapes:
   - a session: lines ">> TEXT" are typed at the prompt, the lines after
     each one are what it prints;
   - a script: "$ cat NAME" followed by the file's lines (any number of
     files), then "$ PROGRAM ARGS" followed by what the run prints, where
-    PROGRAM is ormeca-calc or a path ending in /ormeca-calc.
+    PROGRAM is ormeca-calc or a path ending in /ormeca-calc;
+  - a pipe: "$ COMMAND" that pipes into ormeca-calc ("| ormeca-calc"),
+    run by the shell with the calculator's directory first on PATH,
+    followed by what it prints.
 Other indented blocks (shell commands, grammar) are not examples.
+
+Every "##" and "###" heading must be listed in the contents, as a link
+"[heading](#anchor)" with the anchor GitHub gives it, and every link of the
+contents must lead to a heading.
 
 Lines are compared exactly as printed, tabs and trailing blanks included;
 only empty lines are left out on both sides (the README says it leaves
@@ -111,6 +118,39 @@ def check_script(calc, block, cwd):
     return err or differences(block[i + 1:], out)
 
 
+def check_pipe(calc, block, cwd):
+    env = dict(os.environ, PATH=os.path.dirname(calc) + os.pathsep + os.environ.get("PATH", ""))
+    done = subprocess.run(["/bin/sh", "-c", block[0][len("$ "):]], cwd=cwd, env=env,
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120)
+    if done.stderr or done.returncode:
+        return "status %d, standard error: %r" % (done.returncode, done.stderr[:400])
+    return differences(block[1:], done.stdout.decode("latin-1"))
+
+
+def anchor(heading):
+    """The anchor GitHub gives a heading: lower case, punctuation but '-'
+    and '_' dropped, blanks made '-'."""
+    kept = "".join(c for c in heading.lower() if c.isalnum() or c in " -_")
+    return kept.replace(" ", "-")
+
+
+def contents_problems(lines):
+    links = set(re.findall(r"^\s*- \[(.+)\]\(#(.+)\)$", "\n".join(lines), re.M))
+    headings, seen = [], {}
+    for line in lines:
+        match = re.match(r"^#{2,3} (.+)$", line)
+        if match:
+            text = match.group(1)
+            base = anchor(text)
+            # A repeated anchor gets -1, -2, ... as on GitHub.
+            name = base if base not in seen else "%s-%d" % (base, seen[base])
+            seen[base] = seen.get(base, 0) + 1
+            headings.append((text, name))
+    problems = ["heading not in the contents: %r (#%s)" % h for h in headings if h not in links]
+    problems += ["contents link to no heading: %r (#%s)" % l for l in sorted(links - set(headings))]
+    return problems
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--calc", required=True)
@@ -118,6 +158,9 @@ def main():
     opts = ap.parse_args()
     with open(opts.readme, encoding="utf-8") as f:
         lines = f.read().split("\n")
+    problems = contents_problems(lines)
+    for problem in problems:
+        print("README contents: %s" % problem)
     failures, count = 0, 0
     for start, block in indented_blocks(lines):
         first = block[0]
@@ -125,6 +168,8 @@ def main():
             check = check_session
         elif first.startswith("$ cat "):
             check = check_script
+        elif first.startswith("$ ") and "| ormeca-calc" in first:
+            check = check_pipe
         else:
             continue
         count += 1
@@ -137,7 +182,7 @@ def main():
     if count == 0:
         print("no examples found")
         return 1
-    return 1 if failures else 0
+    return 1 if failures or problems else 0
 
 
 if __name__ == "__main__":
