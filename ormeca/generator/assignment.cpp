@@ -52,7 +52,7 @@ void generator::lodge_assignment(int target_kind, node_ptr target)
     if (target_kind == atk_string) {
         // A ranged target is a node of its own and names no entry.
         for (const auto& entry : first.data()->strings.map) {
-            if (entry.second.second == target) {
+            if (entry.second.second->node() == target) {
                 parser_.usage.note_assignment_target(entry.first, atk_string);
                 return;
             }

@@ -32,11 +32,19 @@ void parser<real>::reset_for_compile()
     immutable_ranges.clear();
     state_stack.clear();
     assert_id_set.clear();
-    scopes.clear_scope_elements();
-    resolved_variables_.clear();
-    resolved_vectors_.clear();
     // A compile leaves exactly its own return signatures, failed or not.
     usage.return_signatures.clear();
+    end_compile_state();
+}
+
+void parser<real>::end_compile_state() noexcept
+{
+    scopes.clear_scope_elements();
+    // After the nodes and the locals: the last share of an entry a cleared
+    // table dropped frees it here.
+    resolved_variables_.release_all();
+    resolved_vectors_.release_all();
+    resolved_strings_.release_all();
     reset_return_state();
 }
 
@@ -110,10 +118,7 @@ void parser<real>::discard_partial_compile() noexcept
         ledger_.clear();
     }
     usage.clear_symbol_usage();
-    scopes.clear_scope_elements();
-    resolved_variables_.clear();
-    resolved_vectors_.clear();
-    reset_return_state();
+    end_compile_state();
 }
 
 bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
@@ -152,6 +157,7 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
         block->local_data.reserve(2 * scopes.elements().size());
         block->retained_variables.reserve(resolved_variables_.size());
         block->retained_vectors.reserve(resolved_vectors_.size());
+        block->retained_strings.reserve(resolved_strings_.size());
         // Nothing below throws: the tree and the locals change hands at once,
         // and an exception before here leaves the expression as it was.
         block->root = node;
@@ -171,10 +177,7 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
     if (ledger_.tree_left_unfreed())
         free_unreleased_nodes(nullptr);
     usage.clear_symbol_usage();
-    scopes.clear_scope_elements();
-    resolved_variables_.clear();
-    resolved_vectors_.clear();
-    reset_return_state();
+    end_compile_state();
     return false;
 }
 
@@ -228,12 +231,9 @@ void parser<real>::register_local_data(expression_block<T>& block) noexcept
 void parser<real>::retain_table_symbols(expression_block<T>& block) noexcept
 {
     // Room for each was reserved.
-    for (variable_slot<T>* slot : resolved_variables_)
-        block.retain_variable(slot);
-    resolved_variables_.clear();
-    for (vector_slot<T>* slot : resolved_vectors_)
-        block.retain_vector(slot);
-    resolved_vectors_.clear();
+    resolved_variables_.hand_over(block.retained_variables);
+    resolved_vectors_.hand_over(block.retained_vectors);
+    resolved_strings_.hand_over(block.retained_strings);
 }
 
 } // namespace ormeca

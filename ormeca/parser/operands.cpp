@@ -150,7 +150,7 @@ parser<real>::node_ptr parser<real>::variable_under_negation(node_ptr node)
             continue;
         for (const auto& entry : table.data()->variables.map)
             if (entry.second.second->storage_identity() == storage) {
-                resolved_variables_.insert(entry.second.second);
+                resolved_variables_.hold(entry.second.second);
                 return entry.second.second->node();
             }
     }

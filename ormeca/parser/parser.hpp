@@ -18,6 +18,7 @@
 #include "ormeca/parser/parser_settings.hpp"
 #include "ormeca/parser/scope_manager.hpp"
 #include "ormeca/parser/symbol_usage.hpp"
+#include "ormeca/parser/table_holds.hpp"
 #include "ormeca/symbols/expression.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 
@@ -242,6 +243,9 @@ private:
     void setup_token_helpers();
     void load_base_operations();
     void reset_return_state();
+    // Ends what a compile keeps between its stages: the scope elements, the
+    // shares of table entries it took and its pending return results.
+    void end_compile_state() noexcept;
     bool compile_text(const std::string& text, expression<T>& expr);
     // After an exception left the parse: frees what its error paths would have.
     void discard_partial_compile() noexcept;
@@ -249,9 +253,9 @@ private:
     // elements and the tree given (which may be null).
     void free_unreleased_nodes(node_ptr tree);
     void register_local_data(details::expression_block<T>& block) noexcept;
-    // The table variables and vectors this compile resolved: the expression
-    // keeps them alive, so a later clear of the table cannot pull them from
-    // under it.
+    // The table variables, vectors and strings this compile took: the
+    // expression takes over the compile's shares, so a later clear of the
+    // table cannot pull them from under it.
     void retain_table_symbols(details::expression_block<T>& block) noexcept;
     node_ptr parse_statement_list();
 
@@ -287,6 +291,8 @@ private:
     // with the current token, so that no assignment or swap writes it.
     void record_if_immutable(const std::string& name, details::variable_slot<T>* slot);
     node_ptr resolve_unknown_symbol(const std::string& name);
+    // ERR233: a name that no symbol table can hold or receive.
+    node_ptr refuse_without_table(const std::string& name);
 
     // Vectors: a reference (v, v[] or v[index]) with the name current, the
     // bracketed index, and the check of a constant index before the element
@@ -377,8 +383,9 @@ private:
     std::deque<parse_error_entry> errors_;
     // The text of the compile in progress; assert keeps its condition's text.
     std::string expression_text_;
-    std::set<details::variable_slot<T>*> resolved_variables_;
-    std::set<details::vector_slot<T>*> resolved_vectors_;
+    details::table_holds<details::variable_slot<T>> resolved_variables_;
+    details::table_holds<details::vector_slot<T>> resolved_vectors_;
+    details::table_holds<details::string_slot<T>> resolved_strings_;
     // The place in the token stream right after the last ";" a statement consumed.
     std::size_t statement_end_ = static_cast<std::size_t>(-1);
     bool compiling_ = false;

@@ -151,7 +151,9 @@ parser<real>::node_ptr parser<real>::parse_string_symbol()
         if (!symbol_tables.empty() && symbol_tables.front().valid() &&
             symbol_tables.front().is_valid_symbol_name(name, true)) {
             for (const auto& table : symbol_tables) {
-                if (table.valid() && (variable = table.data()->strings.get(name))) {
+                if (string_slot<T>* slot = table.valid() ? table.data()->strings.get(name) : nullptr) {
+                    resolved_strings_.hold(slot);
+                    variable = slot->node();
                     holder = &table;
                     break;
                 }

@@ -50,7 +50,7 @@ parser<real>::node_ptr parser<real>::parse_swap_statement()
         // A constant is never an operand: swapping it would change it.
         if (variable_slot<T>* slot = variable_slot_in_tables(name); slot && !is_constant_in_tables(name)) {
             operands[i] = slot->node();
-            resolved_variables_.insert(slot);
+            resolved_variables_.hold(slot);
             record_if_immutable(name, slot);
         } else {
             scope_element<T>& local = scopes.find_scope_element(name, scope_none);

@@ -79,6 +79,11 @@ parser<real>::node_ptr parser<real>::parse_symbol_operand()
 
     if (any_symbol_table_valid() || !scopes.empty())
         return parse_table_symbol();
+    return refuse_without_table(name);
+}
+
+parser<real>::node_ptr parser<real>::refuse_without_table(const std::string& name)
+{
     record_error(em_symbol, current_token(),
                  "ERR233 - Unknown variable or function encountered. Symbol table(s) is either invalid or does not "
                  "contain symbol: '" + name + "'",
@@ -125,7 +130,7 @@ parser<real>::node_ptr parser<real>::parse_table_symbol(bool resolver_allowed)
             result = literal_copy(slot->value());
         } else {
             result = slot->node();
-            resolved_variables_.insert(slot);
+            resolved_variables_.hold(slot);
             record_if_immutable(name, slot);
         }
         if (!check_variable_bracket(name)) {
@@ -223,6 +228,9 @@ parser<real>::node_ptr parser<real>::resolve_unknown_symbol(const std::string& n
     const auto with_reason = [&](const std::string& text) {
         return error_text.empty() ? text : text + " - " + error_text;
     };
+    // With locals but no table there is nothing to resolve into.
+    if (symbol_tables.empty())
+        return refuse_without_table(name);
     symbol_table<T>& first = symbol_tables.front();
 
     if (symbol_resolver->mode == unknown_symbol_resolver::extended_mode) {

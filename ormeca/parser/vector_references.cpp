@@ -33,7 +33,7 @@ parser<real>::node_ptr parser<real>::parse_vector_reference()
             if (!slot)
                 continue;
             holder = slot;
-            resolved_vectors_.insert(slot);
+            resolved_vectors_.hold(slot);
             if (table.mutability() == tm_immutable || slot->immutable())
                 record_immutable_symbol(current_token(), {holder->data(), holder->data() + holder->size()});
             break;

@@ -30,6 +30,8 @@ expression_block<T>::~expression_block()
         slot->release();
     for (vector_slot<T>* slot : retained_vectors)
         slot->release();
+    for (string_slot<T>* slot : retained_strings)
+        slot->release();
 }
 
 } // namespace details

@@ -56,8 +56,8 @@ public:
     expression_block(const expression_block&) = delete;
     expression_block& operator=(const expression_block&) = delete;
 
-    // The table variables and vectors the tree reads; they outlive a clear
-    // of their table.
+    // The table variables, vectors and strings the tree reads; they outlive
+    // a clear of their table.
     void retain_variable(variable_slot<T>* slot)
     {
         slot->acquire();
@@ -79,6 +79,7 @@ public:
     bool* return_flag_pointer = &return_flag;
     std::vector<variable_slot<T>*> retained_variables;
     std::vector<vector_slot<T>*> retained_vectors;
+    std::vector<string_slot<T>*> retained_strings;
 };
 
 } // namespace details

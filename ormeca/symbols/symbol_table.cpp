@@ -234,7 +234,7 @@ void symbol_table<T>::clear_symbol_table()
     clear_variables();
     d.functions.clear();
     for (auto& entry : d.strings.map)
-        delete entry.second.second;
+        entry.second.second->release();
     d.strings.clear();
     for (auto& entry : d.vectors.map)
         entry.second.second->release();

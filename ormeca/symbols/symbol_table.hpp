@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "ormeca/nodes/strings/stringvar_node.hpp"
 #include "ormeca/nodes/vectors/vector_storage.hpp"
 #include "ormeca/symbols/function_interfaces.hpp"
 #include "ormeca/symbols/name_rules.hpp"
+#include "ormeca/symbols/string_slot.hpp"
 #include "ormeca/symbols/variable_slot.hpp"
 #include "ormeca/symbols/vector_slot.hpp"
 
@@ -66,7 +66,7 @@ struct symbol_table_data {
     symbol_store<igeneric_function<T>> string_functions;
     symbol_store<igeneric_function<T>> overload_functions;
     symbol_store<vector_slot<T>> vectors;
-    symbol_store<stringvar_node<T>> strings;
+    symbol_store<string_slot<T>> strings;
     // Exact spelling: «if» is reserved, «IF» is not. One set serves every
     // table, as a compiled body keeps a table of its own.
     const std::set<std::string>& reserved_names;
@@ -138,9 +138,9 @@ public:
     bool register_epsilon();
     bool register_infinity();
 
-    // Drops the variables and vectors, deletes the strings and empties the
-    // function store; the variadic and generic stores and the reserved set
-    // stay. Trees that still use a variable or a vector keep it alive.
+    // Drops the variables, vectors and strings and empties the function
+    // store; the variadic and generic stores and the reserved set stay.
+    // Trees that still use a variable, a vector or a string keep it alive.
     void clear_symbol_table();
     // Drops every variable; trees that still use one keep it alive.
     void clear_variables();

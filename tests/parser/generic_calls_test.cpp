@@ -323,7 +323,7 @@ TEST(GenericCalls, StringArgumentsAreTheirCurrentCharacters)
     recorder g("T*|TS|S|SS|S*");
     f.add("g", g);
     std::string c_text = "const";
-    f.cc.table.data()->strings.add("c", new details::stringvar_node<real>(c_text), true);
+    f.cc.table.data()->strings.add("c", new details::string_slot<real>(c_text), true);
     const struct { const char* text; std::vector<std::string> texts; std::size_t prototype; } cases[] = {
         {"g(x, 'ab')", {"", "ab"}, 1},
         {"g('a')", {"a"}, 2},
@@ -482,9 +482,9 @@ TEST(GenericCalls, ALiteralOrConstantArgumentNeverChanges)
     g.scribble = true;
     f.add("g", g);
     std::string c_text = "const";
-    f.cc.table.data()->strings.add("c", new details::stringvar_node<real>(c_text), true);
+    f.cc.table.data()->strings.add("c", new details::string_slot<real>(c_text), true);
     std::string v_text = "var";
-    f.cc.table.data()->strings.add("v", new details::stringvar_node<real>(v_text), false);
+    f.cc.table.data()->strings.add("v", new details::string_slot<real>(v_text), false);
     for (const char* text : {"g('abc')", "g('abcdef'[1:3])", "var y := 1; g('abcdef'[y:3])", "g(c)", "g(c[1:3])"}) {
         ASSERT_TRUE(f.cc.compile(std::string("for (var i := 0; i < 2; i += 1) { ") + text + " }")) << text;
         g.calls.clear();

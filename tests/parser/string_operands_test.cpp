@@ -30,9 +30,9 @@ struct strings_fixture {
     }
     void add_string(const std::string& name, std::string& storage, bool constant)
     {
-        cc.table.data()->strings.add(name, new details::stringvar_node<real>(storage), constant);
+        cc.table.data()->strings.add(name, new details::string_slot<real>(storage), constant);
     }
-    node_ptr s_node() { return cc.table.data()->strings.get("s"); }
+    node_ptr s_node() { return cc.table.data()->strings.get("s")->node(); }
 };
 
 struct value_case {

@@ -308,9 +308,9 @@ TEST_F(FileFunctions, ReadRefusesAnImmutableTablesStringOrVector)
     symbol_table<real> table, fixed;
     ASSERT_TRUE(b.register_functions(table));
     ASSERT_TRUE(table.define_vector("w", free, 2));
-    table.data()->strings.add("t", new details::stringvar_node<real>(free_text), false);
+    table.data()->strings.add("t", new details::string_slot<real>(free_text), false);
     ASSERT_TRUE(fixed.define_vector("v", frozen, 2));
-    fixed.data()->strings.add("s", new details::stringvar_node<real>(fixed_text), false);
+    fixed.data()->strings.add("s", new details::string_slot<real>(fixed_text), false);
     fixed.set_mutability(details::tm_immutable);
     const struct {
         const char* text;

@@ -100,7 +100,7 @@ TEST(SymbolTable, TheStringStoreIsSearched)
 {
     table t;
     std::string text = "abc";
-    t.data()->strings.add("s", new details::stringvar_node<real>(text), false);
+    t.data()->strings.add("s", new details::string_slot<real>(text), false);
     EXPECT_TRUE(t.is_symbol_defined("S", false));
     EXPECT_FALSE(t.define_variable("s", real(1)));
 }
