@@ -10,8 +10,10 @@
 // before it goes deeper: it throws rather than running off the stack's end.
 namespace ormeca::details {
 
+namespace per_thread {
 // The lowest address the thread's stack may grow down to; found on first use.
 inline thread_local const char* stack_floor = nullptr;
+} // namespace per_thread
 
 // The floor of the calling thread's stack; the lowest non-null address when
 // the bounds cannot be found, so that nothing is refused for want of stack.
@@ -22,10 +24,11 @@ const char* find_stack_floor();
 inline std::size_t stack_left()
 {
     // __builtin_expect rather than [[unlikely]]: public headers stay C++17.
-    if (__builtin_expect(!stack_floor, 0))
-        stack_floor = find_stack_floor();
+    const char*& floor = per_thread::stack_floor;
+    if (__builtin_expect(!floor, 0))
+        floor = find_stack_floor();
     const char* here = static_cast<const char*>(__builtin_frame_address(0));
-    return here > stack_floor ? static_cast<std::size_t>(here - stack_floor) : 0;
+    return here > floor ? static_cast<std::size_t>(here - floor) : 0;
 }
 
 [[noreturn]] void throw_not_enough_stack(std::size_t needed);

@@ -25,19 +25,21 @@ public:
     virtual ~call_check_hook() = default;
 };
 
-namespace details {
+namespace details::per_thread {
 
 inline thread_local call_check_hook* call_check = nullptr;
 
-} // namespace details
+} // namespace details::per_thread
 
 // Sets the calling thread's hook; null removes it. The hook must outlive
 // every evaluation that runs while it is set.
-inline void set_call_check_hook(call_check_hook* hook) { details::call_check = hook; }
+inline void set_call_check_hook(call_check_hook* hook) { details::per_thread::call_check = hook; }
 
 namespace details {
 
+namespace per_thread {
 inline thread_local std::size_t calls_in_progress = 0;
+} // namespace per_thread
 
 [[noreturn]] void throw_recursion_limit();
 
@@ -50,25 +52,25 @@ class composed_call_scope {
 public:
     explicit composed_call_scope(std::size_t stack_reserve)
     {
-        if (calls_in_progress >= max_calls_in_progress)
+        if (per_thread::calls_in_progress >= max_calls_in_progress)
             throw_recursion_limit();
         ensure_stack(stack_reserve);
         // Counted before the hook is asked: a hook that itself evaluates
         // user functions meets the same limit.
-        ++calls_in_progress;
+        ++per_thread::calls_in_progress;
         bool permitted = true;
         try {
-            permitted = !call_check || call_check->permit_call();
+            permitted = !per_thread::call_check || per_thread::call_check->permit_call();
         } catch (...) {
-            --calls_in_progress;
+            --per_thread::calls_in_progress;
             throw;
         }
         if (!permitted) {
-            --calls_in_progress;
+            --per_thread::calls_in_progress;
             throw_recursion_limit();
         }
     }
-    ~composed_call_scope() { --calls_in_progress; }
+    ~composed_call_scope() { --per_thread::calls_in_progress; }
     composed_call_scope(const composed_call_scope&) = delete;
     composed_call_scope& operator=(const composed_call_scope&) = delete;
 };

@@ -12,6 +12,8 @@ namespace {
 // and each thread's values are made at the precisions it asks for.
 using constant_cache = std::list<std::pair<mpfr_prec_t, real>>;
 
+namespace per_thread {
+
 constant_cache& pi_cache()
 {
     thread_local constant_cache cache;
@@ -30,6 +32,8 @@ std::size_t& computed()
     return count;
 }
 
+} // namespace per_thread
+
 template <void (*Compute)(real&)>
 const real& cached(constant_cache& cache, mpfr_prec_t precision)
 {
@@ -41,7 +45,7 @@ const real& cached(constant_cache& cache, mpfr_prec_t precision)
     }
     real value = result_at(precision);
     Compute(value);
-    ++computed();
+    ++per_thread::computed();
     cache.emplace_front(precision, std::move(value));
     if (cache.size() > kept_constant_precisions)
         cache.pop_back();
@@ -54,12 +58,12 @@ void compute_e(real& r) { mpfr_exp(r.mpfr_ptr(), real(1, 2).mpfr_srcptr(), round
 
 } // namespace
 
-const real& pi_at(mpfr_prec_t precision) { return cached<compute_pi>(pi_cache(), precision); }
+const real& pi_at(mpfr_prec_t precision) { return cached<compute_pi>(per_thread::pi_cache(), precision); }
 
-const real& e_at(mpfr_prec_t precision) { return cached<compute_e>(e_cache(), precision); }
+const real& e_at(mpfr_prec_t precision) { return cached<compute_e>(per_thread::e_cache(), precision); }
 
-std::size_t constants_computed() { return computed(); }
+std::size_t constants_computed() { return per_thread::computed(); }
 
-std::size_t constants_kept() { return pi_cache().size() + e_cache().size(); }
+std::size_t constants_kept() { return per_thread::pi_cache().size() + per_thread::e_cache().size(); }
 
 } // namespace ormeca::details::numeric

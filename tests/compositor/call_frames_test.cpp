@@ -163,7 +163,7 @@ TEST(CallFrames, AnExceptionRestoresEveryFrameItPasses)
     r.throw_at = 1;
     EXPECT_THROW(r.f(real(5)), std::runtime_error);
     EXPECT_EQ(r.f.active_calls(), 0u);
-    EXPECT_EQ(details::calls_in_progress, 0u);
+    EXPECT_EQ(details::per_thread::calls_in_progress, 0u);
     EXPECT_TRUE(r.holds(r.body.root(), real(5)));
     r.throw_at = -1;
     EXPECT_EQ(r.f(real(3)), 3);
@@ -216,10 +216,10 @@ TEST(CallFrames, TheTenThousandthCallInProgressIsTheLast)
     });
     ASSERT_TRUE(f.bind_body(body.e));
     // As if other calls of any function were running already.
-    details::calls_in_progress = details::max_calls_in_progress - 5;
+    details::per_thread::calls_in_progress = details::max_calls_in_progress - 5;
     EXPECT_THROW(f(real(0)), recursion_limit_exception);
-    EXPECT_EQ(details::calls_in_progress, details::max_calls_in_progress - 5);
-    details::calls_in_progress = 0;
+    EXPECT_EQ(details::per_thread::calls_in_progress, details::max_calls_in_progress - 5);
+    details::per_thread::calls_in_progress = 0;
     EXPECT_EQ(levels, 5u);
     EXPECT_EQ(f.active_calls(), 0u);
 }
@@ -230,14 +230,14 @@ TEST(CallFrames, EndlessRecursionStopsBeforeTheStackRunsOut)
     compositor::func_nparam<1> f{details::body_stack_reserve(parser_settings().max_node_depth)};
     std::size_t deepest = 0;
     hand_body body([&](probe_node&) {
-        deepest = std::max(deepest, details::calls_in_progress);
+        deepest = std::max(deepest, details::per_thread::calls_in_progress);
         return f(*body.parameter + 1);
     });
     ASSERT_TRUE(f.bind_body(body.e));
     EXPECT_THROW(f(real(0)), recursion_limit_exception);
     EXPECT_LE(deepest, details::max_calls_in_progress);
     EXPECT_EQ(f.active_calls(), 0u);
-    EXPECT_EQ(details::calls_in_progress, 0u);
+    EXPECT_EQ(details::per_thread::calls_in_progress, 0u);
 }
 
 } // namespace

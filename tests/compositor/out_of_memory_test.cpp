@@ -39,7 +39,7 @@ TEST_F(out_of_memory, ARecursionWhoseFramesHoldAVectorStopsAndRunsAgain)
     compositor::base_func* deep = c.composed("deep", 1);
     EXPECT_EQ(deep->active_calls(), 0u);
     EXPECT_EQ(deep->kept_frames(), 0u);
-    EXPECT_EQ(details::calls_in_progress, 0u);
+    EXPECT_EQ(details::per_thread::calls_in_progress, 0u);
 
     rearm_memory_reserve();
     EXPECT_EQ(e.value(), 30 * 31 / 2);

@@ -29,7 +29,7 @@ TEST(RecursionLimit, TheStackCheckMeasuresTheCallingThreadsStack)
         } catch (const not_enough_stack_exception&) {
             stopped = true;
         }
-        calls_after = details::calls_in_progress;
+        calls_after = details::per_thread::calls_in_progress;
         after = k.value("s(100)");
     };
     ASSERT_TRUE(run_on_own_stack(bytes, work));

@@ -110,7 +110,7 @@ TEST(Reentry, TenThousandCallsMayBeInProgress)
     EXPECT_EQ(k.value("t(9999)"), 9998 * 9999 / 2);
     EXPECT_EQ(k.composed("s", 1)->active_calls(), 0u);
     EXPECT_EQ(k.composed("t", 1)->active_calls(), 0u);
-    EXPECT_EQ(details::calls_in_progress, 0u);
+    EXPECT_EQ(details::per_thread::calls_in_progress, 0u);
     EXPECT_EQ(k.value("s(10)"), 55);
 }
 
@@ -137,7 +137,7 @@ TEST(Reentry, ARefusingCallCheckEndsTheEvaluationAndRestoresEveryFrame)
         calls.left = allowed;
         EXPECT_THROW(k.value("g(3)"), recursion_limit_exception) << allowed;
         EXPECT_EQ(k.composed("g", 1)->active_calls(), 0u);
-        EXPECT_EQ(details::calls_in_progress, 0u);
+        EXPECT_EQ(details::per_thread::calls_in_progress, 0u);
     }
     calls.left = 4;
     EXPECT_EQ(k.value("g(3)"), 220);

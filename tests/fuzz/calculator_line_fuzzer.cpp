@@ -241,7 +241,7 @@ struct calculator {
     // Every call has ended, whatever ended the evaluation.
     void check_idle() const
     {
-        bool idle = ormeca::details::calls_in_progress == 0;
+        bool idle = ormeca::details::per_thread::calls_in_progress == 0;
         for (const auto& record : context.function_definitions) {
             const auto* f = context.compositor.composed_function(record.name, record.parameters.size());
             if (f && f->active_calls() != 0) {
@@ -251,7 +251,7 @@ struct calculator {
             }
         }
         if (!idle) {
-            std::fprintf(stderr, "calls in progress after the input: %zu\n", ormeca::details::calls_in_progress);
+            std::fprintf(stderr, "calls in progress after the input: %zu\n", ormeca::details::per_thread::calls_in_progress);
             std::abort();
         }
     }

@@ -72,7 +72,7 @@ TEST(StackRoom, TenThousandCallsFitEightMebibytes)
         EXPECT_TRUE(value_right || stack_short);
     else
         EXPECT_TRUE(value_right);
-    EXPECT_EQ(details::calls_in_progress, 0u);
+    EXPECT_EQ(details::per_thread::calls_in_progress, 0u);
     EXPECT_EQ(k.composed("r", 1)->active_calls(), 0u);
 }
 
