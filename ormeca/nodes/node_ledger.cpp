@@ -28,8 +28,10 @@ node_ledger::recording::~recording()
 
 std::size_t node_ledger::home(std::uintptr_t node) const
 {
-    // Fibonacci hashing: node addresses differ mostly in their middle bits.
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(node) * 0x9E3779B97F4A7C15ull) >> shift_);
+    // Nodes made one after another mostly lie one after another: entries
+    // placed by address then lie close too, and stay in the cache. The
+    // higher bits spread blocks aligned to pages, which share their low ones.
+    return static_cast<std::size_t>((node >> 4) ^ (node >> 16)) & (table_.size() - 1);
 }
 
 node_ledger::entry* node_ledger::find(std::uintptr_t node)
@@ -54,12 +56,8 @@ void node_ledger::record_making(std::uintptr_t node)
         std::vector<entry> table(size, entry{0, 0, 0});
         std::vector<entry> sweep;
         sweep.reserve(size / 2);
-        unsigned shift = 64;
-        for (std::size_t s = size; s > 1; s >>= 1)
-            --shift;
         table_.swap(table);
         sweep_.swap(sweep);
-        shift_ = shift;
         const std::uint32_t old_round = round_;
         round_ = 1;
         live_ = 0;

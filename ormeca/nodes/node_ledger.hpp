@@ -128,7 +128,6 @@ private:
     std::size_t live_ = 0;
     std::uint32_t made_ = 0;
     std::uint32_t round_ = 1;
-    unsigned shift_ = 0;
     node_ledger* outer_ = nullptr;
     int paused_ = 0;
     bool unfreed_tree_ = false;
