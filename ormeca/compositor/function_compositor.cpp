@@ -184,7 +184,13 @@ bool function_compositor<T>::predeclare(const std::string& name, std::size_t par
     const std::size_t stack_reserve = details::body_stack_reserve(parser_.settings.max_node_depth);
     base_func* f = make_composed<function_compositor>(parameter_count, stack_reserve, returns_values,
                                                       std::make_index_sequence<max_parameters + 1>());
-    functions_by_arity_[parameter_count][name] = f;
+    try {
+        functions_by_arity_[parameter_count][name] = f;
+    } catch (...) {
+        // No memory for the map's entry: nothing else holds the object yet.
+        f->release();
+        throw;
+    }
     // Registered where the body looks first, so the body can call itself.
     if (!local_table.register_function(name, f)) {
         functions_by_arity_[parameter_count].erase(name);

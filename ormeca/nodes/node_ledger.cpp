@@ -1,18 +1,16 @@
 #include "ormeca/nodes/node_ledger.hpp"
 
 #include <algorithm>
-#include <new>
-#include <unordered_map>
-#include <utility>
 
 namespace ormeca::details {
 
 namespace {
-constexpr std::uintptr_t freed_bit = 1;
-}
 
-// Node -> index of the event that made it.
-struct node_ledger::live_nodes : std::unordered_map<std::uintptr_t, std::size_t> {};
+constexpr std::size_t smallest_table = 64;
+// A large compile's table is not kept for the next one.
+constexpr std::size_t largest_kept_table = std::size_t(1) << 17;
+
+} // namespace
 
 node_ledger::recording::recording(node_ledger& ledger) : ledger_(ledger)
 {
@@ -28,66 +26,121 @@ node_ledger::recording::~recording()
     ledger_.clear();
 }
 
-void node_ledger::record_free(std::uintptr_t node) noexcept
+std::size_t node_ledger::home(std::uintptr_t node) const
 {
-    if (live_) {
-        live_->erase(node);
-        return;
-    }
-    // Only frees of nodes made elsewhere (before the compile, or by the
-    // embedder's code) may find no room left.
-    try {
-        events_.push_back(node | freed_bit);
-    } catch (const std::bad_alloc&) {
-        complete_ = false;
+    // Nodes made one after another mostly lie one after another: entries
+    // placed by address then lie close too, and stay in the cache. The
+    // higher bits spread blocks aligned to pages, which share their low ones.
+    return static_cast<std::size_t>((node >> 4) ^ (node >> 16)) & (table_.size() - 1);
+}
+
+node_ledger::entry* node_ledger::find(std::uintptr_t node)
+{
+    if (table_.empty())
+        return nullptr;
+    const std::size_t mask = table_.size() - 1;
+    for (std::size_t i = home(node);; i = (i + 1) & mask) {
+        entry& e = table_[i];
+        if (!in_use(e))
+            return nullptr;
+        if (e.node == node)
+            return &e;
     }
 }
 
-void node_ledger::free_unreleased(const std::vector<const void*>& kept, void (*free_node)(const void*)) noexcept
+void node_ledger::record_making(std::uintptr_t node)
 {
-    if (complete_) {
-        try {
-            live_nodes live;
-            for (std::size_t i = 0; i < events_.size(); ++i) {
-                const std::uintptr_t e = events_[i];
-                if (e & freed_bit)
-                    live.erase(e & ~freed_bit);
-                else
-                    live[e] = i;
+    if (2 * (live_ + 1) > table_.size()) {
+        // Both are made before either changes, so a refusal changes nothing.
+        const std::size_t size = table_.empty() ? smallest_table : 2 * table_.size();
+        std::vector<entry> table(size, entry{0, 0, 0});
+        std::vector<entry> sweep;
+        sweep.reserve(size / 2);
+        table_.swap(table);
+        sweep_.swap(sweep);
+        const std::uint32_t old_round = round_;
+        round_ = 1;
+        live_ = 0;
+        for (const entry& e : table)
+            if (e.round == old_round && e.node != 0) {
+                const std::size_t mask = table_.size() - 1;
+                std::size_t i = home(e.node);
+                while (in_use(table_[i]))
+                    i = (i + 1) & mask;
+                table_[i] = entry{e.node, e.made, round_};
+                ++live_;
             }
-            for (const void* node : kept)
-                live.erase(reinterpret_cast<std::uintptr_t>(node));
-            std::vector<std::pair<std::size_t, std::uintptr_t>> order;
-            order.reserve(live.size());
-            for (const auto& entry : live)
-                order.emplace_back(entry.second, entry.first);
-            std::sort(order.begin(), order.end());
-            // A node's destruction may free nodes it made itself; those leave the list.
-            live_ = &live;
-            for (const auto& entry : order) {
-                const auto it = live.find(entry.second);
-                if (it == live.end() || it->second != entry.first)
-                    continue;
-                live.erase(it);
-                free_node(reinterpret_cast<const void*>(entry.second));
-            }
-        } catch (const std::bad_alloc&) {
-            // No memory to sort the nodes out: they stay unfreed.
-        }
-        live_ = nullptr;
     }
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = home(node);
+    while (in_use(table_[i]) && table_[i].node != node)
+        i = (i + 1) & mask;
+    if (!in_use(table_[i]))
+        ++live_;
+    table_[i] = entry{node, made_++, round_};
+}
+
+void node_ledger::forget(std::uintptr_t node) noexcept
+{
+    entry* found = find(node);
+    if (!found)
+        return;
+    // Backward-shift deletion: the entries after it that would no longer be
+    // reached move up, so that no tombstone is left.
+    const std::size_t mask = table_.size() - 1;
+    std::size_t hole = static_cast<std::size_t>(found - table_.data());
+    for (std::size_t j = (hole + 1) & mask; in_use(table_[j]); j = (j + 1) & mask) {
+        const std::size_t k = home(table_[j].node);
+        // Whether k lies cyclically in (hole, j]: then the entry stays.
+        const bool stays = hole <= j ? (hole < k && k <= j) : (hole < k || k <= j);
+        if (!stays) {
+            table_[hole] = table_[j];
+            hole = j;
+        }
+    }
+    table_[hole].node = 0;
+    --live_;
+}
+
+void node_ledger::free_unreleased(void (*free_node)(const void*)) noexcept
+{
+    // Room for every live node was reserved as they were made.
+    sweep_.clear();
+    for (const entry& e : table_)
+        if (in_use(e))
+            sweep_.push_back(e);
+    std::sort(sweep_.begin(), sweep_.end(), [](const entry& a, const entry& b) { return a.made < b.made; });
+    // Whatever a destructor makes is its own.
+    ++paused_;
+    for (const entry& e : sweep_) {
+        // A node's destruction may free nodes it made itself: those are gone.
+        const entry* still = find(e.node);
+        if (!still || still->made != e.made)
+            continue;
+        forget(e.node);
+        free_node(reinterpret_cast<const void*>(e.node));
+    }
+    --paused_;
+    sweep_.clear();
     clear();
 }
 
 void node_ledger::clear() noexcept
 {
-    events_.clear();
+    live_ = 0;
     made_ = 0;
     unfreed_tree_ = false;
-    // A large compile's record is not kept for the next one.
-    if (events_.capacity() > (std::size_t(1) << 16))
-        std::vector<std::uintptr_t>().swap(events_);
-    complete_ = true;
+    if (table_.size() > largest_kept_table) {
+        std::vector<entry>().swap(table_);
+        std::vector<entry>().swap(sweep_);
+        return;
+    }
+    // A new round empties every entry at once; only when the count comes
+    // round again are the old ones wiped.
+    if (++round_ == 0) {
+        std::fill(table_.begin(), table_.end(), entry{0, 0, 0});
+        round_ = 1;
+    }
 }
 
 void* allocate_node_block(std::size_t size)

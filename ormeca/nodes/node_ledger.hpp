@@ -8,7 +8,9 @@
 // frees what each level holds on its error paths; an exception (an
 // embedder's hook, memory that ran out) skips them. What they would have
 // freed is what was made and not freed since, and the compile frees exactly
-// that before it lets the exception go on.
+// that before it lets the exception go on. That clean-up comes when memory
+// may have run out for good, so it takes none: the memory it needs is set
+// aside as the nodes are made.
 namespace ormeca::details {
 
 class node_ledger;
@@ -74,7 +76,7 @@ public:
     static void note_freed(const void* node) noexcept
     {
         for (node_ledger* ledger = ledger_state::active; ledger; ledger = ledger->outer_)
-            ledger->record_free(reinterpret_cast<std::uintptr_t>(node));
+            ledger->forget(reinterpret_cast<std::uintptr_t>(node));
     }
 
     // A tree whose deletion found no memory for its walk: the compile in
@@ -86,11 +88,12 @@ public:
     }
     bool tree_left_unfreed() const { return unfreed_tree_; }
 
-    // After an exception: frees, oldest first (children before the parents
-    // built over them, as a tree is freed), every node made and not freed
-    // since the last clear, except the nodes kept. Nothing when a free went
-    // unrecorded: a leak is safer than a second free.
-    void free_unreleased(const std::vector<const void*>& kept, void (*free_node)(const void*)) noexcept;
+    // A node the compile keeps: free_unreleased leaves it.
+    void keep(const void* node) noexcept { forget(reinterpret_cast<std::uintptr_t>(node)); }
+    // Frees, oldest first (children before the parents built over them, as
+    // a tree is freed), every node made and neither freed nor kept since the
+    // last clear, then clears.
+    void free_unreleased(void (*free_node)(const void*)) noexcept;
     void clear() noexcept;
 
 private:
@@ -103,26 +106,30 @@ private:
         ledger_state::pending_block = nullptr;
         return true;
     }
-    // Room is kept for the free of every node made: a free, which may come
-    // while an exception unwinds, then never needs memory.
-    void record_making(std::uintptr_t node)
-    {
-        if (events_.capacity() < 2 * (made_ + 1))
-            events_.reserve(2 * events_.capacity() > 2 * (made_ + 1) ? 2 * events_.capacity() : 2 * (made_ + 1));
-        events_.push_back(node);
-        ++made_;
-    }
-    void record_free(std::uintptr_t node) noexcept;
+    void record_making(std::uintptr_t node);
+    void forget(std::uintptr_t node) noexcept;
 
-    // Node addresses, the low bit set for a free (a node is pointer-aligned).
-    std::vector<std::uintptr_t> events_;
-    std::size_t made_ = 0;
-    // The nodes still to free, while free_unreleased runs.
-    struct live_nodes;
-    live_nodes* live_ = nullptr;
+    // An open-addressed table of the nodes alive, at most half full, so
+    // that a free finds its node at once and takes no memory. An entry of
+    // an earlier round (another compile's) counts as empty, so that a
+    // clear touches none.
+    struct entry {
+        std::uintptr_t node;
+        std::uint32_t made;  // the node's place in the order of making
+        std::uint32_t round; // the clear it belongs after
+    };
+    bool in_use(const entry& e) const { return e.round == round_ && e.node != 0; }
+    std::size_t home(std::uintptr_t node) const;
+    entry* find(std::uintptr_t node);
+
+    std::vector<entry> table_;
+    // The sweep's list of nodes, reserved as large as the table can fill.
+    std::vector<entry> sweep_;
+    std::size_t live_ = 0;
+    std::uint32_t made_ = 0;
+    std::uint32_t round_ = 1;
     node_ledger* outer_ = nullptr;
     int paused_ = 0;
-    bool complete_ = true;
     bool unfreed_tree_ = false;
 };
 

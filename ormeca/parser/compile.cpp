@@ -93,20 +93,20 @@ void parser<real>::free_unreleased_nodes(node_ptr tree)
 {
     // The locals are freed with the scope elements, after the nodes that
     // may still read their storage; the tree, when given, is kept whole.
-    std::vector<const void*> kept;
+    // Without a tree this takes no memory.
     for (const auto& e : scopes.elements()) {
         if (e.var_node)
-            kept.push_back(e.var_node);
+            ledger_.keep(e.var_node);
         if (e.str_node)
-            kept.push_back(e.str_node);
+            ledger_.keep(e.str_node);
     }
     if (tree) {
         std::vector<expression_node<T>**> slots;
         collect_owned_nodes(tree, slots);
         for (expression_node<T>** slot : slots)
-            kept.push_back(*slot);
+            ledger_.keep(*slot);
     }
-    ledger_.free_unreleased(kept, [](const void* node) { delete static_cast<const expression_node<T>*>(node); });
+    ledger_.free_unreleased([](const void* node) { delete static_cast<const expression_node<T>*>(node); });
 }
 
 void parser<real>::discard_partial_compile() noexcept

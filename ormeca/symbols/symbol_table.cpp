@@ -99,12 +99,29 @@ bool symbol_table<T>::can_add(const std::string& name) const
     return valid() && is_valid_symbol_name(name, true) && !is_symbol_defined(name, true);
 }
 
+namespace {
+
+// The store takes the new slot, or the slot goes when it finds no memory.
+template <typename T>
+bool add_new_slot(details::symbol_store<details::variable_slot<T>>& store, const std::string& name,
+                  details::variable_slot<T>* slot, bool constant)
+{
+    try {
+        return store.add(name, slot, constant);
+    } catch (...) {
+        slot->release();
+        throw;
+    }
+}
+
+} // namespace
+
 template <typename T>
 bool symbol_table<T>::add_variable(const std::string& name, const T& value, bool constant)
 {
     if (!can_add(name))
         return false;
-    return data()->variables.add(name, new details::variable_slot<T>(value), constant);
+    return add_new_slot(data()->variables, name, new details::variable_slot<T>(value), constant);
 }
 
 template <typename T>
@@ -119,7 +136,7 @@ bool symbol_table<T>::define_deferred_constant(const std::string& name,
 {
     if (!can_add(name))
         return false;
-    return data()->variables.add(name, new details::variable_slot<T>(make), true);
+    return add_new_slot(data()->variables, name, new details::variable_slot<T>(make), true);
 }
 
 template <typename T>

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+
+// The process's operator new, replaced (allocation_shortage.cpp) so that a
+// test can make memory run out from a given allocation on, for good or for
+// a few allocations, and count the blocks it gives that are not yet back.
+namespace ormeca::testing {
+
+class allocation_shortage {
+public:
+    static constexpr long lasting = -1;
+
+    // The `failures` allocations after the next `successes` fail (all of
+    // them while this lives, when lasting); the others succeed.
+    explicit allocation_shortage(long successes, long failures = lasting);
+    ~allocation_shortage();
+    allocation_shortage(const allocation_shortage&) = delete;
+    allocation_shortage& operator=(const allocation_shortage&) = delete;
+
+    // Whether an allocation has failed since this began.
+    bool met() const;
+};
+
+// Blocks from operator new not yet deleted.
+long live_blocks();
+// Bytes malloc has handed out and not had back (operator new's and the
+// MPFR values' alike).
+std::size_t heap_in_use();
+
+} // namespace ormeca::testing
