@@ -111,12 +111,7 @@ void parser<real>::free_unreleased_nodes(node_ptr tree)
 
 void parser<real>::discard_partial_compile() noexcept
 {
-    try {
-        free_unreleased_nodes(nullptr);
-    } catch (const std::bad_alloc&) {
-        // No memory for the list: the nodes stay unfreed rather than freed twice.
-        ledger_.clear();
-    }
+    free_unreleased_nodes(nullptr);
     usage.clear_symbol_usage();
     end_compile_state();
 }

@@ -102,9 +102,8 @@ bool symbol_table<T>::can_add(const std::string& name) const
 namespace {
 
 // The store takes the new slot, or the slot goes when it finds no memory.
-template <typename T>
-bool add_new_slot(details::symbol_store<details::variable_slot<T>>& store, const std::string& name,
-                  details::variable_slot<T>* slot, bool constant)
+template <typename Slot>
+bool add_new_slot(details::symbol_store<Slot>& store, const std::string& name, Slot* slot, bool constant)
 {
     try {
         return store.add(name, slot, constant);
@@ -153,7 +152,7 @@ bool symbol_table<T>::define_vector(const std::string& name, T* elements, std::s
     // Reserved symbols are refused in any case here, single letters excepted.
     if (name.size() > 1 && details::is_reserved_symbol(name))
         return false;
-    return data()->vectors.add(name, new details::vector_slot<T>(elements, size), false);
+    return add_new_slot(data()->vectors, name, new details::vector_slot<T>(elements, size), false);
 }
 
 template <typename T>
@@ -345,7 +344,7 @@ void symbol_table<T>::import_variables(const symbol_table& source)
             // The copy shares the source's storage, so it keeps the source's refusal to be written.
             if (frozen || entry.second.second->immutable())
                 slot->mark_immutable();
-            variables.add(entry.first, slot, false);
+            add_new_slot(variables, entry.first, slot, false);
         }
     }
 }

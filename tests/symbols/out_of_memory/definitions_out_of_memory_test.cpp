@@ -1,6 +1,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -17,29 +18,64 @@ struct definition {
     const char* what;
     const char* name;
     std::function<bool(table&)> define;
+    bool vector = false;
 };
 
-// A variable and a constant from a value, the deferred constants, and the
+real elements[3] = {real(1), real(2), real(3)};
+
+// The table the imports read, made before any shortage.
+const table& import_source()
+{
+    static const table source = [] {
+        table t;
+        t.define_variable("s", real(4));
+        t.define_vector("sv", elements, 3);
+        return t;
+    }();
+    return source;
+}
+
+// A variable and a constant from a value, the deferred constants, the
 // calculator's reset before each line, which drops the variables and
-// defines the constants again.
-const definition definitions[] = {
-    {"a variable", "x", [](table& t) { return t.define_variable("x", real(2)); }},
-    {"a constant", "c", [](table& t) { return t.define_constant("c", real(3)); }},
-    {"pi", "pi", [](table& t) { return t.register_pi(); }},
-    {"e", "e", [](table& t) { return t.register_e(); }},
-    {"the reset", "inf",
-     [](table& t) {
-         t.clear_variables();
-         if (t.register_pi() && t.register_epsilon())
-             t.register_infinity();
-         return t.register_e();
-     }},
-};
+// defines the constants again, a vector, and the imports.
+std::vector<definition> definitions()
+{
+    return {
+        {"a variable", "x", [](table& t) { return t.define_variable("x", real(2)); }},
+        {"a constant", "c", [](table& t) { return t.define_constant("c", real(3)); }},
+        {"pi", "pi", [](table& t) { return t.register_pi(); }},
+        {"e", "e", [](table& t) { return t.register_e(); }},
+        {"the reset", "inf",
+         [](table& t) {
+             t.clear_variables();
+             if (t.register_pi() && t.register_epsilon())
+                 t.register_infinity();
+             return t.register_e();
+         }},
+        {"a vector", "v", [](table& t) { return t.define_vector("v", elements, 3); }, true},
+        {"imported variables", "s",
+         [](table& t) {
+             t.import_variables(import_source());
+             return true;
+         }},
+        {"imported vectors", "sv",
+         [](table& t) {
+             t.import_vectors(import_source());
+             return true;
+         },
+         true},
+    };
+}
+
+bool defined(const table& t, const definition& d)
+{
+    return d.vector ? t.data()->vectors.get(d.name) != nullptr : t.variable_slot(d.name) != nullptr;
+}
 
 // Tries the definition with memory short from the n-th allocation on (and,
 // when twice and the first threw, tries it again while memory is still
 // out): it either takes effect or throws std::bad_alloc, and once the
-// table's variables are dropped every block it took is back.
+// table is cleared every block it took is back.
 void define_short_of_memory(const definition& d, bool twice)
 {
     for (long n = 0;; ++n) {
@@ -60,15 +96,15 @@ void define_short_of_memory(const definition& d, bool twice)
             met = shortage.met();
         }
         if (!met) {
-            EXPECT_TRUE(t.variable_slot(d.name)) << d.what;
-            t.clear_variables();
+            EXPECT_TRUE(defined(t, d)) << d.what;
+            t.clear_symbol_table();
             EXPECT_EQ(live_blocks(), blocks) << d.what;
             return;
         }
         // Usable after the failure: the definition takes effect now.
         EXPECT_TRUE(d.define(t)) << d.what << " " << n;
-        EXPECT_TRUE(t.variable_slot(d.name)) << d.what << " " << n;
-        t.clear_variables();
+        EXPECT_TRUE(defined(t, d)) << d.what << " " << n;
+        t.clear_symbol_table();
         EXPECT_EQ(details::variable_slot<real>::live_count(), slots) << d.what << " " << n;
         EXPECT_EQ(live_blocks(), blocks) << d.what << " " << n;
     }
@@ -76,13 +112,15 @@ void define_short_of_memory(const definition& d, bool twice)
 
 TEST(DefinitionsOutOfMemory, MemoryThatStaysShortLeavesNoSlot)
 {
-    for (const definition& d : definitions)
+    import_source();
+    for (const definition& d : definitions())
         define_short_of_memory(d, false);
 }
 
 TEST(DefinitionsOutOfMemory, ADefinitionTriedAgainAfterAFailedOneLeavesNoSlot)
 {
-    for (const definition& d : definitions)
+    import_source();
+    for (const definition& d : definitions())
         define_short_of_memory(d, true);
 }
 
