@@ -109,6 +109,7 @@ public:
     T value() const
     {
         details::ensure_stack(block_->stack_need);
+        details::numeric::note_work_start();
         T result = block_->root->evaluate();
         details::numeric::check_memory();
         return result;
