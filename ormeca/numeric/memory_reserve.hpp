@@ -23,8 +23,10 @@ namespace ormeca {
 void use_memory_reserve();
 // To call after catching std::bad_alloc, where no other thread is inside the
 // library: gives back what the failed call took inside GMP and MPFR, puts
-// MPFR's exponent range and flags back as they were before it, and makes the
-// reserve again (larger, for a larger default precision).
+// MPFR's exponent range and flags back as they were when the expression's
+// value() or the parser's compile() began (for arithmetic of the program's
+// own outside them: at the last re-arm or value of 32 KiB or more made), and
+// makes the reserve again (larger, for a larger default precision).
 void rearm_memory_reserve();
 
 } // namespace ormeca
