@@ -23,6 +23,8 @@ bool simulated_shortage = false;
 bool every_block_watched = false;
 // Every block watched, or a simulated shortage coming or on.
 bool lists_bypassed = false;
+// Pooled and not bypassed: the one flag the allocation functions read.
+bool lists_in_use = false;
 } // namespace
 } // namespace process_wide
 
@@ -57,7 +59,7 @@ void give_back(void* p, std::size_t size)
 
 void* allocate(std::size_t size)
 {
-    if (process_wide::pooled && !process_wide::lists_bypassed)
+    if (process_wide::lists_in_use)
         if (void* p = take_pooled_block(size))
             return p;
     return obtain(size);
@@ -65,7 +67,7 @@ void* allocate(std::size_t size)
 
 void release(void* p, std::size_t size)
 {
-    if (process_wide::pooled && !process_wide::lists_bypassed && keep_pooled_block(p, size))
+    if (process_wide::lists_in_use && keep_pooled_block(p, size))
         return;
     give_back(p, size);
 }
@@ -82,6 +84,7 @@ void bypass_lists_as_needed()
 {
     process_wide::lists_bypassed = process_wide::every_block_watched || process_wide::failure_countdown != 0 ||
                                    process_wide::simulated_shortage;
+    process_wide::lists_in_use = process_wide::pooled && !process_wide::lists_bypassed;
 }
 
 void install() { mp_set_memory_functions(allocate, reallocate, release); }
@@ -98,6 +101,7 @@ bool installed()
 void pool_gmp_blocks()
 {
     process_wide::pooled = true;
+    bypass_lists_as_needed();
     install();
 }
 
