@@ -20,6 +20,11 @@ refused_request_handler on_refusal = nullptr;
 // coming.
 std::size_t failure_countdown = 0;
 bool simulated_shortage = false;
+bool every_block_watched = false;
+// Every block watched, or a simulated shortage coming or on.
+bool lists_bypassed = false;
+// Pooled and not bypassed: the one flag the allocation functions read.
+bool lists_in_use = false;
 } // namespace
 } // namespace process_wide
 
@@ -54,7 +59,7 @@ void give_back(void* p, std::size_t size)
 
 void* allocate(std::size_t size)
 {
-    if (process_wide::pooled)
+    if (process_wide::lists_in_use)
         if (void* p = take_pooled_block(size))
             return p;
     return obtain(size);
@@ -62,7 +67,7 @@ void* allocate(std::size_t size)
 
 void release(void* p, std::size_t size)
 {
-    if (process_wide::pooled && keep_pooled_block(p, size))
+    if (process_wide::lists_in_use && keep_pooled_block(p, size))
         return;
     give_back(p, size);
 }
@@ -73,6 +78,13 @@ void* reallocate(void* p, std::size_t old_size, std::size_t new_size)
     std::memcpy(q, p, old_size < new_size ? old_size : new_size);
     release(p, old_size);
     return q;
+}
+
+void bypass_lists_as_needed()
+{
+    process_wide::lists_bypassed = process_wide::every_block_watched || process_wide::failure_countdown != 0 ||
+                                   process_wide::simulated_shortage;
+    process_wide::lists_in_use = process_wide::pooled && !process_wide::lists_bypassed;
 }
 
 void install() { mp_set_memory_functions(allocate, reallocate, release); }
@@ -89,6 +101,7 @@ bool installed()
 void pool_gmp_blocks()
 {
     process_wide::pooled = true;
+    bypass_lists_as_needed();
     install();
 }
 
@@ -106,12 +119,21 @@ void handle_refused_gmp_requests(refused_request_handler handler)
     install();
 }
 
+void watch_every_gmp_block(bool on)
+{
+    process_wide::every_block_watched = on;
+    bypass_lists_as_needed();
+}
+
+bool every_gmp_block_watched() { return process_wide::lists_bypassed; }
+
 bool refused_gmp_requests_handled() { return installed() && process_wide::on_refusal; }
 
 void simulate_allocation_failure_after(std::ptrdiff_t successes)
 {
     process_wide::simulated_shortage = false;
     process_wide::failure_countdown = successes < 0 ? 0 : static_cast<std::size_t>(successes) + 1;
+    bypass_lists_as_needed();
 }
 
 } // namespace ormeca::details::numeric

@@ -25,6 +25,10 @@ struct block_watch {
     void (*given_back)(void* block, std::size_t size);
 };
 void watch_gmp_blocks(block_watch watch);
+// While on, and while a simulated shortage is coming, no block is served from
+// or kept in the pool's lists, so that the watch sees every block.
+void watch_every_gmp_block(bool on);
+bool every_gmp_block_watched();
 
 // Called when malloc refused one of GMP's requests, like a new handler: true
 // when it freed something so that the request may be tried again, false to
@@ -34,7 +38,8 @@ void handle_refused_gmp_requests(refused_request_handler handler);
 bool refused_gmp_requests_handled();
 
 // Test hook: the mallocs that come after this many more are refused, as if
-// memory had run out, until this is called with a negative count.
+// memory had run out, until this is called with a negative count. Meanwhile
+// the pool's lists are bypassed, so that every allocation counts.
 void simulate_allocation_failure_after(std::ptrdiff_t successes);
 
 } // namespace ormeca::details::numeric

@@ -18,11 +18,15 @@ namespace ormeca::details::numeric {
 namespace process_wide {
 namespace {
 bool kept = false;
+bool spent = false;
 void* reserve = nullptr;
 std::size_t reserve_size = 0;
 mpfr_prec_t largest_precision = 0;
 std::new_handler program_new_handler = nullptr;
 } // namespace
+
+const bool& reserve_kept = kept;
+const bool& reserve_spent = spent;
 } // namespace process_wide
 
 namespace {
@@ -87,12 +91,22 @@ void make_reserve(std::size_t wanted)
 
 std::size_t wanted_reserve() { return memory_reserve_bytes(process_wide::largest_precision); }
 
+// At a safe point: a call may be cut from now on unless the reserve holds
+// what one call may need.
+void make_wanted_reserve()
+{
+    const std::size_t wanted = wanted_reserve();
+    make_reserve(wanted);
+    expect_cut_library_calls(process_wide::reserve_size < wanted);
+}
+
 bool give_up_reserve_for_request()
 {
     if (!process_wide::reserve)
         return false;
     give_up_reserve();
-    process_wide::reserve_spent = true;
+    process_wide::spent = true;
+    expect_cut_library_calls(true);
     return true;
 }
 
@@ -137,11 +151,11 @@ void rearm_kept_reserve()
     // A simulated shortage lasts, like a real one, until the work is dropped.
     simulate_allocation_failure_after(-1);
     give_back_cut_library_calls();
-    process_wide::reserve_spent = false;
+    process_wide::spent = false;
     const mpfr_prec_t precision = mpfr_get_default_prec();
     if (precision > process_wide::largest_precision)
         process_wide::largest_precision = precision;
-    make_reserve(wanted_reserve());
+    make_wanted_reserve();
 }
 
 } // namespace
@@ -159,9 +173,11 @@ std::size_t memory_reserve_bytes(mpfr_prec_t precision)
 
 void remake_spent_reserve()
 {
-    process_wide::reserve_spent = false;
-    make_reserve(wanted_reserve());
+    process_wide::spent = false;
+    make_wanted_reserve();
 }
+
+void note_program_state() { note_program_mpfr_state(); }
 
 reserve_state memory_reserve_state()
 {

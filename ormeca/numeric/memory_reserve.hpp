@@ -23,8 +23,10 @@ namespace ormeca {
 void use_memory_reserve();
 // To call after catching std::bad_alloc, where no other thread is inside the
 // library: gives back what the failed call took inside GMP and MPFR, puts
-// MPFR's exponent range and flags back as they were before it, and makes the
-// reserve again (larger, for a larger default precision).
+// MPFR's exponent range and flags back as they were when the expression's
+// value() or the parser's compile() began (for arithmetic of the program's
+// own outside them: at the last re-arm or value of 32 KiB or more made), and
+// makes the reserve again (larger, for a larger default precision).
 void rearm_memory_reserve();
 
 } // namespace ormeca
@@ -32,9 +34,13 @@ void rearm_memory_reserve();
 namespace ormeca::details::numeric {
 
 namespace process_wide {
-// Set when the reserve was given up; read by check_memory() alone.
-inline bool reserve_spent = false;
+// The reserve's own flags, read here and written by memory_reserve.cpp alone.
+extern const bool& reserve_kept;
+extern const bool& reserve_spent;
 } // namespace process_wide
+
+// Whether the reserve was given up since it was last made.
+inline bool memory_reserve_spent() { return process_wide::reserve_spent; }
 
 // The reserve was given up: makes it again if there is room.
 void remake_spent_reserve();
@@ -44,8 +50,20 @@ void remake_spent_reserve();
 inline void check_memory()
 {
     // __builtin_expect: [[unlikely]] draws a warning before C++20.
-    if (__builtin_expect(process_wide::reserve_spent, false))
+    if (__builtin_expect(memory_reserve_spent(), false))
         remake_spent_reserve();
+}
+
+// Notes MPFR's exponent range and flags as the program's own.
+void note_program_state();
+
+// As an evaluation or a compile starts, where nothing of GMP or MPFR is in
+// progress: the range and flags then are what a re-arm puts back after a
+// cut call.
+inline void note_work_start()
+{
+    if (process_wide::reserve_kept)
+        note_program_state();
 }
 
 // The reserve wanted for values of the given precision: what one MPFR call

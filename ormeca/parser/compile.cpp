@@ -80,6 +80,9 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
         ~in_progress() { flag_ = false; }
         bool& flag_;
     } guard(compiling_);
+    // Folding constants calls MPFR: the range and flags to put back if one
+    // of its calls is cut.
+    numeric::note_work_start();
     node_ledger::recording recording(ledger_);
     try {
         return compile_text(text, expr);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/functions/parameter_store.hpp"
 #include "ormeca/numeric/memory_reserve.hpp"
@@ -110,6 +111,9 @@ public:
     T value() const
     {
         details::ensure_stack(block_->stack_need);
+        // A user function's body runs inside an evaluation already noted.
+        if (details::calls_in_progress == 0)
+            details::numeric::note_work_start();
         T result = block_->root->evaluate();
         details::numeric::check_memory();
         return result;

@@ -75,3 +75,14 @@ limited("out_of_memory_reserve_leaves_room", 512, [
     ("atan(0.5) < 0.4637", result(int(half_atan < mpmath.mpf("0.4637")))),
     ("atan(0.5) > 0.4636", result(int(half_atan > mpmath.mpf("0.4636")))),
 ])
+
+# At 2^22 bits under 70 MiB atan and log run out of memory and sqrt fits:
+# each failed call gives back all it held (MPFR's own blocks among them), so
+# the line that fitted still fits after sixteen failures.
+limited("out_of_memory_alternating", 70, [
+    ("$set_mpfr_prec 4194304", ""),
+    *[step
+      for round_ in range(16)
+      for step in ((("atan(0.5) > 0", "log(3) > 1")[round_ % 2], OUT_OF_MEMORY),
+                   ("sqrt(2) > 1", result(int(mpmath.sqrt(2) > 1))))],
+])

@@ -155,8 +155,6 @@ TEST(MemoryReserve, OnThisBuildFramesTellLibraryBlocksFromValues)
 // What a call cut short by the throw had taken comes back at the re-arm.
 TEST(MemoryReserve, AFailedCallGivesBackWhatItTook)
 {
-    if (!value_pool_available)
-        GTEST_SKIP() << "under AddressSanitizer, whose leak check sees the small blocks the call leaves";
     testing::default_precision precision(tracked);
     use_memory_reserve();
     const real x = real(1) / 2;
@@ -183,8 +181,6 @@ TEST(MemoryReserve, AFailedCallGivesBackWhatItTook)
 // also when the program set them after asking for the reserve.
 TEST(MemoryReserve, TheRearmPutsBackTheProgramsExponentRangeAndFlags)
 {
-    if (!value_pool_available)
-        GTEST_SKIP() << "under AddressSanitizer, whose leak check sees the small blocks the call leaves";
     testing::default_precision precision(tracked);
     use_memory_reserve();
     const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
@@ -236,31 +232,43 @@ TEST(MemoryReserve, TheReserveIsSizedToWhatTheLimitLeaves)
 
 // Only what GMP and MPFR take for their own work inside a call may ever be
 // given back for them; the digits of a value this system made, wherever it
-// is kept, never count, however they were made or resized.
+// is kept, never count, however they were made or resized, and nor does the
+// text of a value. Large blocks are always checked; small ones while a cut
+// may come (here a shortage far off).
 TEST(AllocationHooks, TheDigitsOfValuesNeverCountAsLibraryTemporaries)
 {
-    testing::default_precision precision(1 << 20);
     use_memory_reserve();
-    mpfr_free_cache();
-    ASSERT_EQ(library_temporaries_held(), 0u);
-    std::vector<real> kept;
-    kept.emplace_back(1);
-    kept.emplace_back(kept[0] / 3);
-    kept.emplace_back(atan(kept[1]));
-    kept.emplace_back(exp(kept[2]) + kept[1]);
-    kept.emplace_back("0.125");
-    kept.push_back(kept[3]);
-    real resized(2, 53);
-    resized.setPrecision(1 << 21);
-    resized = sqrt(resized);
-    kept.push_back(resized);
-    const std::string text = kept[1].toString(20);
-    EXPECT_EQ(text.substr(0, 6), "0.3333");
-    mpfr_free_cache();
-    EXPECT_EQ(library_temporaries_held(), 0u);
-    rearm_memory_reserve();
-    EXPECT_EQ(kept[4] * 8, 1);
-    EXPECT_EQ(kept[6], sqrt(real(2, 1 << 21)));
+    for (const bool small_blocks_checked : {false, true}) {
+        testing::default_precision precision(small_blocks_checked ? 1 << 12 : 1 << 20);
+        if (small_blocks_checked)
+            simulate_allocation_failure_after(std::ptrdiff_t{1} << 40);
+        ASSERT_EQ(every_gmp_block_watched(), small_blocks_checked);
+        mpfr_free_cache();
+        ASSERT_EQ(library_temporaries_held(), 0u);
+        std::vector<real> kept;
+        kept.emplace_back(1);
+        kept.emplace_back(kept[0] / 3);
+        kept.emplace_back(atan(kept[1]));
+        kept.emplace_back(exp(kept[2]) + kept[1]);
+        kept.emplace_back("0.125");
+        kept.push_back(kept[3]);
+        real resized(2, 53);
+        resized.setPrecision(1 << 21);
+        resized = sqrt(resized);
+        kept.push_back(resized);
+        const std::string text = kept[1].toString(20);
+        EXPECT_EQ(text.substr(0, 6), "0.3333");
+        // Every digit of the value's precision.
+        const std::string digits = kept[1].toString();
+        EXPECT_EQ(digits.substr(0, 6), "0.3333");
+        EXPECT_GT(digits.size(), 1000u);
+        mpfr_free_cache();
+        EXPECT_EQ(library_temporaries_held(), 0u);
+        rearm_memory_reserve();
+        EXPECT_FALSE(every_gmp_block_watched());
+        EXPECT_EQ(kept[4] * 8, 1);
+        EXPECT_EQ(kept[6], sqrt(real(2, 1 << 21)));
+    }
 }
 
 } // namespace

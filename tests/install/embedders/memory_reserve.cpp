@@ -6,35 +6,18 @@
 // out an address-space limit.
 #include <sys/resource.h>
 
-#include <cstdio>
 #include <new>
 #include <string>
 
 #include <ormeca/ormeca.hpp>
 
+#include "address_space.hpp"
 #include "checks.hpp"
 
 using real = mpfr::mpreal;
 
-namespace {
-
 using install_checks::check;
-
-// The address space mapped now, plus the given room.
-bool limit_address_space(rlim_t room)
-{
-    unsigned long pages = 0;
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm)
-        return false;
-    const bool read = std::fscanf(statm, "%lu", &pages) == 1;
-    std::fclose(statm);
-    const rlim_t mapped = static_cast<rlim_t>(pages) * 4096;
-    const rlimit limit{mapped + room, mapped + room};
-    return read && setrlimit(RLIMIT_AS, &limit) == 0;
-}
-
-} // namespace
+using install_checks::limit_address_space;
 
 int main()
 {
