@@ -21,8 +21,7 @@ namespace ormeca {
 // Keeps a reserve from now on, sized for the largest default precision seen.
 // Idempotent.
 void use_memory_reserve();
-// To call after catching std::bad_alloc, where no other thread is inside the
-// library: gives back what the failed call took inside GMP and MPFR, puts
+// To call after catching std::bad_alloc: gives back what the failed call took inside GMP and MPFR, puts
 // MPFR's exponent range and flags back as they were when the expression's
 // value() or the parser's compile() began (for arithmetic of the program's
 // own outside them: at the last re-arm or value of 32 KiB or more made), and
