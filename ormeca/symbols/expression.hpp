@@ -112,7 +112,7 @@ public:
     {
         details::ensure_stack(block_->stack_need);
         // A user function's body runs inside an evaluation already noted.
-        if (details::calls_in_progress == 0)
+        if (details::per_thread::calls_in_progress == 0)
             details::numeric::note_work_start();
         T result = block_->root->evaluate();
         details::numeric::check_memory();
