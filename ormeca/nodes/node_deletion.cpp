@@ -24,6 +24,8 @@ struct spare_slots {
     std::vector<expression_node<T>**>* slots = nullptr;
 };
 
+namespace process_wide {
+
 template <typename T>
 spare_slots<T>& spare()
 {
@@ -31,6 +33,8 @@ spare_slots<T>& spare()
     static spare_slots<T>* const s = new spare_slots<T>();
     return *s;
 }
+
+} // namespace process_wide
 
 } // namespace
 
@@ -72,7 +76,7 @@ void collect_and_delete_nodes(expression_node<T>*& root)
     std::vector<expression_node<T>**> own;
     std::vector<expression_node<T>**>* slots = &own;
     try {
-        s = &spare<T>();
+        s = &process_wide::spare<T>();
         if (s->busy.exchange(true)) {
             s = nullptr;
         } else {

@@ -28,7 +28,9 @@ struct size_class {
 };
 
 // Process-wide, like the allocation functions that use them.
+namespace process_wide {
 inline size_class classes[size_classes];
+} // namespace process_wide
 
 inline bool pooled(std::size_t size)
 {
@@ -43,7 +45,7 @@ inline void* take_pooled_block(std::size_t size)
     using namespace pool_lists;
     if (!pooled(size))
         return nullptr;
-    size_class& c = classes[size / 8];
+    size_class& c = process_wide::classes[size / 8];
     free_block* b = c.head;
     if (b) {
         c.head = b->next;
@@ -58,7 +60,7 @@ inline bool keep_pooled_block(void* p, std::size_t size)
     using namespace pool_lists;
     if (!pooled(size))
         return false;
-    size_class& c = classes[size / 8];
+    size_class& c = process_wide::classes[size / 8];
     if (c.count >= kept_per_class)
         return false;
     c.head = new (p) free_block{c.head};
