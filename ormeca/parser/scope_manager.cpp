@@ -92,18 +92,14 @@ bool local_scope_manager<T>::add_scope_element(const element& e)
     typename kind_set::node_type kind_node = spare_node(active_by_kind_, kind_key(&group, e.size, e.kind, e.depth, nullptr));
     const auto storage = claim(by_storage_, storage_read_by(e));
     std::pair<typename std::unordered_map<const T*, element*>::iterator, bool> vector_storage{vectors_by_storage_.end(), false};
-    int stored = 0;
+    bool stored = false;
     try {
         vector_storage = claim(vectors_by_storage_, vector_storage_of(e));
         elements_.push_back(e);
-        stored = 1;
+        stored = true;
         entries_.emplace_back();
-        stored = 2;
-        entry_of_.emplace(&elements_.back(), &entries_.back());
     } catch (...) {
-        if (stored == 2)
-            entries_.pop_back();
-        if (stored >= 1)
+        if (stored)
             elements_.pop_back();
         undo_claim(vectors_by_storage_, vector_storage);
         undo_claim(by_storage_, storage);
@@ -111,6 +107,7 @@ bool local_scope_manager<T>::add_scope_element(const element& e)
     }
 
     element* added = &elements_.back();
+    added->entry_index = entries_.size() - 1;
     if (storage.second)
         storage.first->second = added;
     if (vector_storage.second)
@@ -137,8 +134,10 @@ bool local_scope_manager<T>::add_scope_element(const element& e)
 template <typename T>
 typename local_scope_manager<T>::entry* local_scope_manager<T>::entry_of(const element& e)
 {
-    const auto found = entry_of_.find(&e);
-    return found == entry_of_.end() || !found->second->live ? nullptr : found->second;
+    if (e.entry_index >= entries_.size())
+        return nullptr;
+    entry& x = entries_[e.entry_index];
+    return x.e == &e && x.live ? &x : nullptr;
 }
 
 template <typename T>
@@ -364,12 +363,11 @@ void local_scope_manager<T>::clear_scope_elements()
     // The indexes go first and whole, so releasing the elements after them
     // has none to keep in step. Releasing an element that holds nothing
     // would only reset it, and the list is emptied next.
-    entry_of_.clear();
+    entries_.clear();
     for (element& e : elements_)
         if (e.data || e.var_node || e.vec_holder || e.str_node)
             release_scope_element(e);
     elements_.clear();
-    entries_.clear();
     by_name_.clear();
     active_by_depth_.clear();
     active_by_kind_.clear();

@@ -46,6 +46,9 @@ struct scope_element {
     expression_node<T>* var_node = nullptr;
     vector_holder<T>* vec_holder = nullptr;
     expression_node<T>* str_node = nullptr;
+    // Where the manager keeps what it knows of its own copy; a copy made
+    // from that one is not its own, however it reads.
+    std::size_t entry_index = scope_none;
 };
 
 // The locals of one compile ("SEM" in messages), visible by block depth.
@@ -147,7 +150,6 @@ private:
     const std::size_t& scope_depth_;
     std::deque<element> elements_;
     std::deque<entry> entries_;
-    std::unordered_map<const element*, entry*> entry_of_;
     name_index<lookup_tree> by_name_;
     depth_set active_by_depth_;
     kind_set active_by_kind_;
