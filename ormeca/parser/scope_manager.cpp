@@ -35,13 +35,6 @@ const T* vector_storage_of(const scope_element<T>& e)
     return e.kind == sek_vector && e.vec_holder ? e.vec_holder->data() : nullptr;
 }
 
-// A node of set, made by the insertion of key and taken out again.
-template <typename Set>
-typename Set::node_type spare_node(Set& set, const typename Set::value_type& key)
-{
-    return set.extract(set.insert(key).first);
-}
-
 // Claims key for a value to come; the claim is given up by undo_claim.
 template <typename Map>
 std::pair<typename Map::iterator, bool> claim(Map& map, const typename Map::key_type& key)
@@ -88,18 +81,23 @@ bool local_scope_manager<T>::add_scope_element(const element& e)
     lookup_tree& group = by_name_.group(e.name, e.index);
     make_room_for(pending_, entries_.size() + 1);
     make_room_for(moved_, entries_.size() + 1);
-    typename depth_set::node_type depth_node = spare_node(active_by_depth_, depth_key(e.depth, nullptr));
-    typename kind_set::node_type kind_node = spare_node(active_by_kind_, kind_key(&group, e.size, e.kind, e.depth, nullptr));
     const auto storage = claim(by_storage_, storage_read_by(e));
     std::pair<typename std::unordered_map<const T*, element*>::iterator, bool> vector_storage{vectors_by_storage_.end(), false};
-    bool stored = false;
+    int stored = 0;
     try {
         vector_storage = claim(vectors_by_storage_, vector_storage_of(e));
         elements_.push_back(e);
-        stored = true;
+        stored = 1;
         entries_.emplace_back();
+        stored = 2;
+        entries_.back().e = &elements_.back();
+        entries_.back().group = &group;
+        if (e.active)
+            file_active(entries_.back(), e.depth);
     } catch (...) {
-        if (stored)
+        if (stored == 2)
+            entries_.pop_back();
+        if (stored >= 1)
             elements_.pop_back();
         undo_claim(vectors_by_storage_, vector_storage);
         undo_claim(by_storage_, storage);
@@ -114,19 +112,14 @@ bool local_scope_manager<T>::add_scope_element(const element& e)
         vector_storage.first->second = added;
     sort_moved();
     entry& x = entries_.back();
-    x.e = added;
-    x.group = &group;
     x.sorted_depth = x.depth = added->depth;
+    x.active_depth = added->active ? added->depth : lookup_node::none;
     x.ticket = ++highest_ticket_;
     // xorshift32: any spread of priorities keeps the tree balanced.
     priority_seed_ ^= priority_seed_ << 13;
     priority_seed_ ^= priority_seed_ >> 17;
     priority_seed_ ^= priority_seed_ << 5;
     x.priority = priority_seed_;
-    x.depth_node = std::move(depth_node);
-    x.kind_node = std::move(kind_node);
-    if (added->active)
-        set_active(x, true);
     group.insert(&x, comes_before);
     return true;
 }
@@ -141,19 +134,24 @@ typename local_scope_manager<T>::entry* local_scope_manager<T>::entry_of(const e
 }
 
 template <typename T>
-void local_scope_manager<T>::set_active(entry& x, bool active)
+void local_scope_manager<T>::file_active(entry& x, std::size_t depth)
 {
-    if (active) {
-        x.active_depth = x.depth;
-        x.depth_node.value() = depth_key(x.depth, &x);
-        x.depth_at = active_by_depth_.insert(std::move(x.depth_node)).position;
-        x.kind_node.value() = kind_key(x.group, x.e->size, x.e->kind, x.depth, &x);
-        x.kind_at = active_by_kind_.insert(std::move(x.kind_node)).position;
-    } else {
-        x.active_depth = lookup_node::none;
-        x.depth_node = active_by_depth_.extract(x.depth_at);
-        x.kind_node = active_by_kind_.extract(x.kind_at);
+    const auto by_depth = active_by_depth_.insert(depth_key(depth, &x)).first;
+    try {
+        x.kind_at = active_by_kind_.insert(kind_key(x.group, x.e->size, x.e->kind, depth, &x)).first;
+    } catch (...) {
+        active_by_depth_.erase(by_depth);
+        throw;
     }
+    x.depth_at = by_depth;
+}
+
+template <typename T>
+void local_scope_manager<T>::unfile_active(entry& x)
+{
+    active_by_depth_.erase(x.depth_at);
+    active_by_kind_.erase(x.kind_at);
+    x.active_depth = lookup_node::none;
 }
 
 template <typename T>
@@ -163,11 +161,17 @@ void local_scope_manager<T>::sync(entry& x)
     const bool was_active = x.active_depth != lookup_node::none;
     if (!x.live || (e.active == was_active && e.depth == x.depth))
         return;
-    if (was_active)
-        set_active(x, false);
-    x.depth = e.depth;
+    const auto old_depth_at = x.depth_at;
+    const auto old_kind_at = x.kind_at;
+    // The new places first: if there is no memory for them, nothing changes.
     if (e.active)
-        set_active(x, true);
+        file_active(x, e.depth);
+    if (was_active) {
+        active_by_depth_.erase(old_depth_at);
+        active_by_kind_.erase(old_kind_at);
+    }
+    x.depth = e.depth;
+    x.active_depth = e.active ? e.depth : lookup_node::none;
     x.group->refresh(&x, comes_before);
     if (x.depth != x.sorted_depth && !x.moved) {
         x.moved = true;
@@ -178,11 +182,12 @@ void local_scope_manager<T>::sync(entry& x)
 template <typename T>
 void local_scope_manager<T>::sync_pending()
 {
-    for (entry* x : pending_) {
-        x->pending = false;
+    while (!pending_.empty()) {
+        entry* x = pending_.back();
         sync(*x);
+        x->pending = false;
+        pending_.pop_back();
     }
-    pending_.clear();
 }
 
 template <typename T>
@@ -251,9 +256,17 @@ bool local_scope_manager<T>::local_name_clashes(const std::string& name)
 template <typename T>
 void local_scope_manager<T>::take_up(entry& x)
 {
-    x.e->active = true;
-    x.e->depth = scope_depth_;
-    sync(x);
+    element& e = *x.e;
+    const std::size_t depth = e.depth;
+    e.active = true;
+    e.depth = scope_depth_;
+    try {
+        sync(x);
+    } catch (...) {
+        e.active = false;
+        e.depth = depth;
+        throw;
+    }
 }
 
 template <typename T>
@@ -320,11 +333,9 @@ template <typename T>
 void local_scope_manager<T>::unlink(entry& x)
 {
     if (x.active_depth != lookup_node::none)
-        set_active(x, false);
+        unfile_active(x);
     x.group->erase(&x, comes_before);
     x.live = false;
-    x.depth_node = {};
-    x.kind_node = {};
 }
 
 template <typename T>
@@ -387,7 +398,7 @@ void local_scope_manager<T>::deactivate_scope()
     while (at != active_by_depth_.end()) {
         entry& x = *(at++)->second;
         x.e->active = false;
-        set_active(x, false);
+        unfile_active(x);
         x.group->refresh(&x, comes_before);
     }
 }

@@ -110,9 +110,7 @@ private:
     using depth_set = std::set<depth_key>;
     using kind_set = std::set<kind_key>;
 
-    // What the indexes know of one stored element. Its nodes in the sets of
-    // active elements are made with it and kept while it is inactive, so
-    // that taking it up or leaving its block allocates nothing.
+    // What the indexes know of one stored element.
     struct entry : lookup_node {
         element* e = nullptr;
         lookup_tree* group = nullptr;
@@ -123,8 +121,7 @@ private:
         bool live = true;
         bool pending = false;
         bool moved = false;
-        typename depth_set::node_type depth_node;
-        typename kind_set::node_type kind_node;
+        // Its places in the sets of active elements, while it is active.
         typename depth_set::iterator depth_at;
         typename kind_set::iterator kind_at;
     };
@@ -138,7 +135,10 @@ private:
     // The elements handed out inactive since the last call, which their
     // finders may have taken up.
     void sync_pending();
-    void set_active(entry& x, bool active);
+    // Files x in the sets of active elements at depth, or throws having
+    // filed nothing.
+    void file_active(entry& x, std::size_t depth);
+    void unfile_active(entry& x);
     // Active at the current depth, so that leaving this block deactivates it.
     void take_up(entry& x);
     // Puts the elements whose depth changed since the last definition in
@@ -154,6 +154,7 @@ private:
     depth_set active_by_depth_;
     kind_set active_by_kind_;
     // Room for every entry is kept in both, so pushing allocates nothing.
+    // An element stays pending until the indexes have it right.
     std::vector<entry*> pending_;
     std::vector<entry*> moved_;
     // The first element over each value read by a local variable node, and
