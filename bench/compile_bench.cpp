@@ -81,6 +81,52 @@ void compile_definitions(benchmark::State& state)
 
 BENCHMARK(compile_definitions)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
 
+// «~{ var y[2] := {0, 1}; -y[0] }; ~{ var y[3] := {0, 1}; -y[0] }; ...; 1»:
+// blocks of one vector name whose sizes take turns, so each name keeps many
+// elements, or with one name per block as a yardstick.
+std::string vector_blocks(int count, bool one_name)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string y = one_name ? "y" : "y" + std::to_string(i);
+        text += "~{ var " + y + "[" + std::to_string(2 + i % 3) + "] := {0, 1}; -" + y + "[0] }; ";
+    }
+    return text + "1";
+}
+
+void compile_vector_blocks_one_name(benchmark::State& state)
+{
+    ormeca::parser<real> parser;
+    ormeca::symbol_table<real> table;
+    compile_each_iteration(state, parser, vector_blocks(static_cast<int>(state.range(0)), true), table);
+}
+
+BENCHMARK(compile_vector_blocks_one_name)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
+
+void compile_vector_blocks_distinct_names(benchmark::State& state)
+{
+    ormeca::parser<real> parser;
+    ormeca::symbol_table<real> table;
+    compile_each_iteration(state, parser, vector_blocks(static_cast<int>(state.range(0)), false), table);
+}
+
+BENCHMARK(compile_vector_blocks_distinct_names)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
+
+// «var u[N] := [1 : 1]; -u[0]; -u[1]; ...; 1»: each element of one long
+// vector is named once, negated.
+void compile_vector_elements(benchmark::State& state)
+{
+    ormeca::parser<real> parser;
+    ormeca::symbol_table<real> table;
+    const int count = static_cast<int>(state.range(0));
+    std::string text = "var u[" + std::to_string(count) + "] := [1 : 1]; ";
+    for (int i = 0; i < count; ++i)
+        text += "-u[" + std::to_string(i) + "]; ";
+    compile_each_iteration(state, parser, text + "1", table);
+}
+
+BENCHMARK(compile_vector_elements)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->Apply(best_of_repetitions);
+
 // «y & y & ... & 1»: each new "&" node checks its validity. The depth limit
 // is raised above the chain, so the whole tree is built, installed and freed.
 void compile_short_circuit_chain(benchmark::State& state)

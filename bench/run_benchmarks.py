@@ -69,6 +69,9 @@ def workload(name, goal, other_loops=()):
 # (benchmark, smaller, larger, goal for the time ratio, goal for each time in s)
 COMPILE_GROWTH = [
     ("compile_definitions", 10000, 40000, 5.0, 1.0),
+    ("compile_vector_blocks_one_name", 5000, 20000, 5.0, 1.0),
+    ("compile_vector_blocks_distinct_names", 5000, 20000, 5.0, 1.0),
+    ("compile_vector_elements", 10000, 40000, 5.0, 1.0),
     ("compile_short_circuit_chain", 20000, 80000, 5.0, 1.0),
     ("compile_literal_join", 200000, 800000, 5.0, 1.0),
     ("compile_implied_products", 25000, 100000, 5.0, 1.0),

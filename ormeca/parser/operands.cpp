@@ -148,11 +148,10 @@ parser<real>::node_ptr parser<real>::variable_under_negation(node_ptr node)
     for (const auto& table : symbol_tables) {
         if (!table.valid())
             continue;
-        for (const auto& entry : table.data()->variables.map)
-            if (entry.second.second->storage_identity() == storage) {
-                resolved_variables_.hold(entry.second.second);
-                return entry.second.second->node();
-            }
+        if (const auto* entry = table.data()->variables.entry_over(storage)) {
+            resolved_variables_.hold(entry->second.second);
+            return entry->second.second->node();
+        }
     }
     return scopes.variable_node_over(storage);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "ormeca/nodes/leaf_nodes.hpp"
 #include "ormeca/symbols/name_rules.hpp"
@@ -12,17 +13,10 @@ namespace {
 
 // Room for one more entry, growing geometrically as push_back would.
 template <typename Entry>
-void make_room_for_one(std::vector<Entry>& list)
+void make_room_for(std::vector<Entry>& list, std::size_t count)
 {
-    if (list.size() == list.capacity())
-        list.reserve(2 * list.size() + 1);
-}
-
-template <typename T>
-bool comes_before(const scope_element<T>* a, const scope_element<T>* b)
-{
-    return std::tie(a->definition_number, a->depth, a->index, a->name) <
-           std::tie(b->definition_number, b->depth, b->index, b->name);
+    if (count > list.capacity())
+        list.reserve(std::max(count, 2 * list.capacity()));
 }
 
 // The value a variable or vector element reads; null for every other kind.
@@ -34,88 +28,209 @@ const T* storage_read_by(const scope_element<T>& e)
     return &static_cast<variable_node<T>*>(e.var_node)->const_value_ref();
 }
 
+// The storage of a local vector; null for every other kind.
+template <typename T>
+const T* vector_storage_of(const scope_element<T>& e)
+{
+    return e.kind == sek_vector && e.vec_holder ? e.vec_holder->data() : nullptr;
+}
+
+// Claims key for a value to come; the claim is given up by undo_claim.
+template <typename Map>
+std::pair<typename Map::iterator, bool> claim(Map& map, const typename Map::key_type& key)
+{
+    return key ? map.emplace(key, nullptr) : std::make_pair(map.end(), false);
+}
+
+template <typename Map>
+void undo_claim(Map& map, const std::pair<typename Map::iterator, bool>& claimed)
+{
+    if (claimed.second)
+        map.erase(claimed.first);
+}
+
 } // namespace
+
+template <typename T>
+bool local_scope_manager<T>::comes_before(const lookup_node* a, const lookup_node* b)
+{
+    // One tree holds one name and index, so these two decide with the
+    // name's bytes; the ticket keeps equal ones in their earlier order.
+    const entry& x = *static_cast<const entry*>(a);
+    const entry& y = *static_cast<const entry*>(b);
+    return std::tie(x.e->definition_number, x.sorted_depth, x.e->name, x.ticket) <
+           std::tie(y.e->definition_number, y.sorted_depth, y.e->name, y.ticket);
+}
+
+template <typename T>
+bool local_scope_manager<T>::repeats_active(const lookup_tree* group, const element& e) const
+{
+    const auto found = active_by_kind_.lower_bound(kind_key(group, e.size, e.kind, 0, nullptr));
+    return found != active_by_kind_.end() && std::get<0>(*found) == group && std::get<1>(*found) == e.size &&
+           std::get<2>(*found) == e.kind && std::get<3>(*found) <= e.depth;
+}
 
 template <typename T>
 bool local_scope_manager<T>::add_scope_element(const element& e)
 {
-    file_taken_up();
-    name_list& same_name = by_name_[e.name];
-    for (const element* x : same_name)
-        if (x->active && iequal(x->name, e.name) && x->depth <= e.depth && x->index == e.index &&
-            x->size == e.size && x->kind == e.kind)
-            return false;
-    sort_stale_lists();
-    // Room first, so that once the copy is stored nothing can fail.
-    same_name.reserve_one();
-    std::vector<element*>* activated = nullptr;
-    if (e.active) {
-        activated = &activated_at_[e.depth];
-        make_room_for_one(*activated);
-    }
-    // Claimed before the copy is stored, and given up if storing it fails.
-    const T* storage = storage_read_by(e);
-    const auto claim = storage ? by_storage_.emplace(storage, nullptr) : std::make_pair(by_storage_.end(), false);
+    sync_pending();
+    if (const lookup_tree* group = by_name_.find(e.name, e.index); group && repeats_active(group, e))
+        return false;
+
+    // Whatever may fail comes first; once the copy is stored nothing can.
+    lookup_tree& group = by_name_.group(e.name, e.index);
+    make_room_for(pending_, entries_.size() + 1);
+    make_room_for(moved_, entries_.size() + 1);
+    const auto storage = claim(by_storage_, storage_read_by(e));
+    std::pair<typename std::unordered_map<const T*, element*>::iterator, bool> vector_storage{vectors_by_storage_.end(), false};
+    int stored = 0;
     try {
+        vector_storage = claim(vectors_by_storage_, vector_storage_of(e));
         elements_.push_back(e);
+        stored = 1;
+        entries_.emplace_back();
+        stored = 2;
+        entries_.back().e = &elements_.back();
+        entries_.back().group = &group;
+        if (e.active)
+            file_active(entries_.back(), e.depth);
     } catch (...) {
-        if (claim.second)
-            by_storage_.erase(claim.first);
+        if (stored == 2)
+            entries_.pop_back();
+        if (stored >= 1)
+            elements_.pop_back();
+        undo_claim(vectors_by_storage_, vector_storage);
+        undo_claim(by_storage_, storage);
         throw;
     }
+
     element* added = &elements_.back();
-    if (claim.second)
-        claim.first->second = added;
-    same_name.insert_sorted(added, comes_before<T>);
-    if (activated)
-        activated->push_back(added);
+    added->entry_index = entries_.size() - 1;
+    if (storage.second)
+        storage.first->second = added;
+    if (vector_storage.second)
+        vector_storage.first->second = added;
+    sort_moved();
+    entry& x = entries_.back();
+    x.sorted_depth = x.depth = added->depth;
+    x.active_depth = added->active ? added->depth : lookup_node::none;
+    x.ticket = ++highest_ticket_;
+    // xorshift32: any spread of priorities keeps the tree balanced.
+    priority_seed_ ^= priority_seed_ << 13;
+    priority_seed_ ^= priority_seed_ >> 17;
+    priority_seed_ ^= priority_seed_ << 5;
+    x.priority = priority_seed_;
+    group.insert(&x, comes_before);
     return true;
 }
 
 template <typename T>
-void local_scope_manager<T>::file_taken_up()
+typename local_scope_manager<T>::entry* local_scope_manager<T>::entry_of(const element& e)
 {
-    while (!taken_up_.empty()) {
-        element* e = taken_up_.back();
-        if (e->active) {
-            activated_at_[e->depth].push_back(e);
-            mark_stale(*e);
-        }
-        taken_up_.pop_back();
+    if (e.entry_index >= entries_.size())
+        return nullptr;
+    entry& x = entries_[e.entry_index];
+    return x.e == &e && x.live ? &x : nullptr;
+}
+
+template <typename T>
+void local_scope_manager<T>::file_active(entry& x, std::size_t depth)
+{
+    const auto by_depth = active_by_depth_.insert(depth_key(depth, &x)).first;
+    try {
+        x.kind_at = active_by_kind_.insert(kind_key(x.group, x.e->size, x.e->kind, depth, &x)).first;
+    } catch (...) {
+        active_by_depth_.erase(by_depth);
+        throw;
+    }
+    x.depth_at = by_depth;
+}
+
+template <typename T>
+void local_scope_manager<T>::unfile_active(entry& x)
+{
+    active_by_depth_.erase(x.depth_at);
+    active_by_kind_.erase(x.kind_at);
+    x.active_depth = lookup_node::none;
+}
+
+template <typename T>
+void local_scope_manager<T>::sync(entry& x)
+{
+    const element& e = *x.e;
+    const bool was_active = x.active_depth != lookup_node::none;
+    if (!x.live || (e.active == was_active && e.depth == x.depth))
+        return;
+    const auto old_depth_at = x.depth_at;
+    const auto old_kind_at = x.kind_at;
+    // The new places first: if there is no memory for them, nothing changes.
+    if (e.active)
+        file_active(x, e.depth);
+    if (was_active) {
+        active_by_depth_.erase(old_depth_at);
+        active_by_kind_.erase(old_kind_at);
+    }
+    x.depth = e.depth;
+    x.active_depth = e.active ? e.depth : lookup_node::none;
+    x.group->refresh(&x, comes_before);
+    if (x.depth != x.sorted_depth && !x.moved) {
+        x.moved = true;
+        moved_.push_back(&x);
     }
 }
 
 template <typename T>
-void local_scope_manager<T>::mark_stale(const element& e)
+void local_scope_manager<T>::sync_pending()
 {
-    name_list* const found = by_name_.find(e.name);
-    if (found && found->size() > 1)
-        stale_lists_.push_back(found);
+    while (!pending_.empty()) {
+        entry* x = pending_.back();
+        sync(*x);
+        x->pending = false;
+        pending_.pop_back();
+    }
 }
 
 template <typename T>
-void local_scope_manager<T>::sort_stale_lists()
+void local_scope_manager<T>::sort_moved()
 {
-    for (name_list* list : stale_lists_)
-        std::stable_sort(list->begin(), list->end(), comes_before<T>);
-    stale_lists_.clear();
+    // The order the elements had, which a stable sort keeps among equals.
+    std::sort(moved_.begin(), moved_.end(),
+              [](const entry* a, const entry* b) { return comes_before(a, b); });
+    for (entry* x : moved_)
+        if (x->live)
+            x->group->erase(x, comes_before);
+    // Deeper now: first among those it joins, which were after it. Less
+    // deep: last among them, which were before it.
+    for (auto at = moved_.rbegin(); at != moved_.rend(); ++at)
+        if ((*at)->depth > (*at)->sorted_depth)
+            (*at)->ticket = --lowest_ticket_;
+    for (entry* x : moved_)
+        if (x->depth < x->sorted_depth)
+            x->ticket = ++highest_ticket_;
+    for (entry* x : moved_) {
+        x->moved = false;
+        if (!x->live)
+            continue;
+        x->sorted_depth = x->depth;
+        x->group->insert(x, comes_before);
+    }
+    moved_.clear();
 }
 
 template <typename T>
 scope_element<T>& local_scope_manager<T>::find(const std::string& name, std::size_t index, bool active_only)
 {
-    name_list* const found = by_name_.find(name);
+    sync_pending();
+    lookup_tree* const group = by_name_.find(name, index);
+    lookup_node* const found = group ? group->first_within(scope_depth_, active_only) : nullptr;
     if (!found)
         return null_element_;
-    // A released element keeps its place here but no longer its name.
-    for (element* x : *found) {
-        if (x->depth <= scope_depth_ && x->index == index && (x->active || !active_only) && iequal(x->name, name)) {
-            if (!x->active)
-                taken_up_.push_back(x);
-            return *x;
-        }
+    entry& x = *static_cast<entry*>(found);
+    if (!x.e->active && !x.pending) {
+        x.pending = true;
+        pending_.push_back(&x);
     }
-    return null_element_;
+    return *x.e;
 }
 
 template <typename T>
@@ -139,18 +254,31 @@ bool local_scope_manager<T>::local_name_clashes(const std::string& name)
 }
 
 template <typename T>
-void local_scope_manager<T>::take_up(element& e)
+void local_scope_manager<T>::take_up(entry& x)
 {
-    // Filed once it is active, with whatever else was taken up.
-    taken_up_.push_back(&e);
+    element& e = *x.e;
+    const std::size_t depth = e.depth;
     e.active = true;
     e.depth = scope_depth_;
+    try {
+        sync(x);
+    } catch (...) {
+        e.active = false;
+        e.depth = depth;
+        throw;
+    }
 }
 
 template <typename T>
 void local_scope_manager<T>::reactivate_scope_element(element& e)
 {
-    take_up(e);
+    sync_pending();
+    if (entry* x = entry_of(e)) {
+        take_up(*x);
+    } else {
+        e.active = true;
+        e.depth = scope_depth_;
+    }
     ++e.ref_count;
 }
 
@@ -163,8 +291,11 @@ scope_element<T>& local_scope_manager<T>::take_up_vector_element(const T* storag
     element& e = *found->second;
     // An active element is in a block still open, at a depth not above the
     // current one: it stays with that block.
-    if (!e.active)
-        take_up(e);
+    if (!e.active) {
+        sync_pending();
+        if (entry* x = entry_of(e))
+            take_up(*x);
+    }
     return e;
 }
 
@@ -176,14 +307,35 @@ expression_node<T>* local_scope_manager<T>::variable_node_over(const T* storage)
 }
 
 template <typename T>
+const scope_element<T>* local_scope_manager<T>::active_vector_over(const T* data)
+{
+    const auto found = vectors_by_storage_.find(data);
+    if (found == vectors_by_storage_.end())
+        return nullptr;
+    const element& e = *found->second;
+    return e.active && vector_storage_of(e) == data ? &e : nullptr;
+}
+
+template <typename T>
 void local_scope_manager<T>::forget_storage(const element& e)
 {
-    const T* storage = storage_read_by(e);
-    if (!storage)
-        return;
-    const auto found = by_storage_.find(storage);
-    if (found != by_storage_.end() && found->second == &e)
-        by_storage_.erase(found);
+    for (auto* map : {&by_storage_, &vectors_by_storage_}) {
+        const T* storage = map == &by_storage_ ? storage_read_by(e) : vector_storage_of(e);
+        if (!storage)
+            continue;
+        const auto found = map->find(storage);
+        if (found != map->end() && found->second == &e)
+            map->erase(found);
+    }
+}
+
+template <typename T>
+void local_scope_manager<T>::unlink(entry& x)
+{
+    if (x.active_depth != lookup_node::none)
+        unfile_active(x);
+    x.group->erase(&x, comes_before);
+    x.live = false;
 }
 
 template <typename T>
@@ -211,38 +363,44 @@ void local_scope_manager<T>::release_scope_element(element& e)
     default:
         return;
     }
+    if (entry* x = entry_of(e))
+        unlink(*x);
     e = element();
 }
 
 template <typename T>
 void local_scope_manager<T>::clear_scope_elements()
 {
-    // Releasing an element that holds nothing would only reset it, and the
-    // list is emptied next.
+    // The indexes go first and whole, so releasing the elements after them
+    // has none to keep in step. Releasing an element that holds nothing
+    // would only reset it, and the list is emptied next.
+    entries_.clear();
     for (element& e : elements_)
         if (e.data || e.var_node || e.vec_holder || e.str_node)
             release_scope_element(e);
     elements_.clear();
     by_name_.clear();
-    stale_lists_.clear();
-    activated_at_.clear();
-    taken_up_.clear();
+    active_by_depth_.clear();
+    active_by_kind_.clear();
+    pending_.clear();
+    moved_.clear();
     by_storage_.clear();
+    vectors_by_storage_.clear();
+    lowest_ticket_ = highest_ticket_ = 0;
     definition_counter_ = 0;
 }
 
 template <typename T>
 void local_scope_manager<T>::deactivate_scope()
 {
-    // An element's depth changes only as it becomes active again, which
-    // files it anew under its new depth.
-    file_taken_up();
-    const auto first = activated_at_.lower_bound(scope_depth_);
-    for (auto at = first; at != activated_at_.end(); ++at)
-        for (element* e : at->second)
-            if (e->active && e->depth >= scope_depth_)
-                e->active = false;
-    activated_at_.erase(first, activated_at_.end());
+    sync_pending();
+    auto at = active_by_depth_.lower_bound(depth_key(scope_depth_, nullptr));
+    while (at != active_by_depth_.end()) {
+        entry& x = *(at++)->second;
+        x.e->active = false;
+        unfile_active(x);
+        x.group->refresh(&x, comes_before);
+    }
 }
 
 template class local_scope_manager<numeric::real>;

@@ -1,16 +1,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <limits>
-#include <map>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ormeca/lexer/text_compare.hpp"
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/vectors/vector_storage.hpp"
+#include "ormeca/parser/scope_lookup_tree.hpp"
 #include "ormeca/parser/scope_name_index.hpp"
 
 namespace ormeca::details {
@@ -42,13 +46,19 @@ struct scope_element {
     expression_node<T>* var_node = nullptr;
     vector_holder<T>* vec_holder = nullptr;
     expression_node<T>* str_node = nullptr;
+    // Where the manager keeps what it knows of its own copy; a copy made
+    // from that one is not its own, however it reads.
+    std::size_t entry_index = scope_none;
 };
 
 // The locals of one compile ("SEM" in messages), visible by block depth.
 // Lookups take the first match in the order ascending by definition number,
-// depth, index, then name byte for byte. Each name (in lower case) keeps its
-// own elements in that order, so a definition or lookup costs the elements of
-// its name only, and a compile of n definitions stays linear in n.
+// depth, index, then name byte for byte, as that order stood at the last
+// definition: an element taken up again keeps its place until the next one.
+// Each name (in any case) and index keeps its elements in a tree of that
+// order, and the active ones are indexed by depth and by kind, so every
+// definition and lookup costs O(log n) in the number of elements, whatever
+// their names.
 template <typename T>
 class local_scope_manager {
 public:
@@ -62,8 +72,9 @@ public:
     // Either stores a copy of e or, on false or an exception, stores nothing.
     bool add_scope_element(const element& e);
     // An inactive element found here may be taken up again by the caller,
-    // which makes it active at the current depth (reactivate_scope_element
-    // does that); leaving that block deactivates it again.
+    // before its next call here, which makes it active at the current depth
+    // (reactivate_scope_element does that); leaving that block deactivates
+    // it again.
     element& find_scope_element(const std::string& name, std::size_t index = scope_none);
     element& find_active_scope_element(const std::string& name, std::size_t index = scope_none);
     bool local_name_clashes(const std::string& name);
@@ -77,6 +88,8 @@ public:
     // The variable node of the local variable or vector element over this
     // value, active or not; null when no local reads it.
     expression_node<T>* variable_node_over(const T* storage);
+    // The active local vector whose storage begins at data; null when none is.
+    const element* active_vector_over(const T* data);
     void release_scope_element(element& e);
     void clear_scope_elements();
     // Deactivates the elements of the block being left; the caller lowers the depth.
@@ -89,30 +102,69 @@ public:
     std::size_t& definition_counter() { return definition_counter_; }
 
 private:
-    using name_list = details::name_list<element>;
+    struct entry;
+    using depth_key = std::pair<std::size_t, entry*>;
+    // An active element by group, size, kind and depth: a definition may not
+    // repeat one of its group, size and kind that is no deeper than itself.
+    using kind_key = std::tuple<const lookup_tree*, std::size_t, int, std::size_t, entry*>;
+    using depth_set = std::set<depth_key>;
+    using kind_set = std::set<kind_key>;
 
+    // What the indexes know of one stored element.
+    struct entry : lookup_node {
+        element* e = nullptr;
+        lookup_tree* group = nullptr;
+        // The depth it was ordered by at the last definition, and its place
+        // among elements of the same order.
+        std::size_t sorted_depth = scope_none;
+        long long ticket = 0;
+        bool live = true;
+        bool pending = false;
+        bool moved = false;
+        // Its places in the sets of active elements, while it is active.
+        typename depth_set::iterator depth_at;
+        typename kind_set::iterator kind_at;
+    };
+
+    static bool comes_before(const lookup_node* a, const lookup_node* b);
     element& find(const std::string& name, std::size_t index, bool active_only);
-    // Files the elements handed out inactive that have been made active
-    // since, under their new depth, and marks their name's order stale.
-    void file_taken_up();
-    void mark_stale(const element& e);
+    bool repeats_active(const lookup_tree* group, const element& e) const;
+    entry* entry_of(const element& e);
+    // Brings the indexes in line with the element's activity and depth.
+    void sync(entry& x);
+    // The elements handed out inactive since the last call, which their
+    // finders may have taken up.
+    void sync_pending();
+    // Files x in the sets of active elements at depth, or throws having
+    // filed nothing.
+    void file_active(entry& x, std::size_t depth);
+    void unfile_active(entry& x);
     // Active at the current depth, so that leaving this block deactivates it.
-    void take_up(element& e);
+    void take_up(entry& x);
+    // Puts the elements whose depth changed since the last definition in
+    // their new places, as a stable sort of the whole list would.
+    void sort_moved();
+    void unlink(entry& x);
     void forget_storage(const element& e);
-    // Lists whose order a reactivation changed are put right at the next
-    // definition, when the whole list used to be sorted again.
-    void sort_stale_lists();
 
     const std::size_t& scope_depth_;
     std::deque<element> elements_;
-    name_index<element> by_name_;
-    std::vector<name_list*> stale_lists_;
-    // The elements made active, by the depth they took then, so leaving a
-    // block visits only what may have become active inside it.
-    std::map<std::size_t, std::vector<element*>> activated_at_;
-    std::vector<element*> taken_up_;
-    // The first element over each value read by a local variable node.
+    std::deque<entry> entries_;
+    name_index<lookup_tree> by_name_;
+    depth_set active_by_depth_;
+    kind_set active_by_kind_;
+    // Room for every entry is kept in both, so pushing allocates nothing.
+    // An element stays pending until the indexes have it right.
+    std::vector<entry*> pending_;
+    std::vector<entry*> moved_;
+    // The first element over each value read by a local variable node, and
+    // each local vector by its storage.
     std::unordered_map<const T*, element*> by_storage_;
+    std::unordered_map<const T*, element*> vectors_by_storage_;
+    // Tickets below every one given out so far, and above.
+    long long lowest_ticket_ = 0;
+    long long highest_ticket_ = 0;
+    std::uint32_t priority_seed_ = 2463534242u;
     element null_element_;
     std::size_t definition_counter_ = 0;
 };

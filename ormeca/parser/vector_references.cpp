@@ -123,14 +123,8 @@ void parser<real>::index_bracketed_vector(node_ptr& node)
         return;
     }
     // A result over a local vector's own storage is named by it in messages.
-    std::string name = "neo-vector";
-    const T* storage = result->result_store().data();
-    for (const scope_element<T>& e : scopes.elements()) {
-        if (e.active && e.kind == sek_vector && e.vec_holder && e.vec_holder->data() == storage) {
-            name = e.name;
-            break;
-        }
-    }
+    const scope_element<T>* local = scopes.active_vector_over(result->result_store().data());
+    const std::string name = local ? local->name : "neo-vector";
     node_ptr index = parse_vector_index(name);
     if (!index) {
         release_node(node);

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -55,11 +56,50 @@ struct symbol_store {
     std::size_t count = 0;
 };
 
+// The variable store, which also knows each entry by the value it holds:
+// finding the variable that a node reads takes no walk over the names. A
+// value has one name in a table, as an imported variable keeps the name of
+// the one whose value it shares.
+template <typename T>
+struct variable_store : symbol_store<variable_slot<T>> {
+    using base = symbol_store<variable_slot<T>>;
+    using map_entry = typename base::map_type::value_type;
+
+    // As the plain store's add; on an exception nothing is stored.
+    bool add(const std::string& name, variable_slot<T>* slot, bool constant)
+    {
+        const auto added = this->map.emplace(name, typename base::entry_type(constant, slot));
+        if (!added.second)
+            return true;
+        try {
+            by_storage.emplace(slot->storage_identity(), &*added.first);
+        } catch (...) {
+            this->map.erase(added.first);
+            throw;
+        }
+        ++this->count;
+        return true;
+    }
+    void clear()
+    {
+        base::clear();
+        by_storage.clear();
+    }
+    // The entry whose variable holds the value at storage; null when none does.
+    const map_entry* entry_over(const T* storage) const
+    {
+        const auto found = by_storage.find(storage);
+        return found == by_storage.end() ? nullptr : found->second;
+    }
+
+    std::unordered_map<const T*, const map_entry*> by_storage;
+};
+
 template <typename T>
 struct symbol_table_data {
     symbol_table_data();
 
-    symbol_store<variable_slot<T>> variables;
+    variable_store<T> variables;
     symbol_store<ifunction<T>> functions;
     symbol_store<ivararg_function<T>> vararg_functions;
     symbol_store<igeneric_function<T>> generic_functions;
