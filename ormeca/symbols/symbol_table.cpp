@@ -102,8 +102,8 @@ bool symbol_table<T>::can_add(const std::string& name) const
 namespace {
 
 // The store takes the new slot, or the slot goes when it finds no memory.
-template <typename Slot>
-bool add_new_slot(details::symbol_store<Slot>& store, const std::string& name, Slot* slot, bool constant)
+template <typename Store, typename Slot>
+bool add_new_slot(Store& store, const std::string& name, Slot* slot, bool constant)
 {
     try {
         return store.add(name, slot, constant);

@@ -83,7 +83,8 @@ struct variable_store : symbol_store<variable_slot<T>> {
     void clear()
     {
         base::clear();
-        by_storage.clear();
+        // Its buckets go too, as the names' nodes do.
+        decltype(by_storage)().swap(by_storage);
     }
     // The entry whose variable holds the value at storage; null when none does.
     const map_entry* entry_over(const T* storage) const
