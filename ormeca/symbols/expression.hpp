@@ -57,17 +57,12 @@ public:
     expression_block(const expression_block&) = delete;
     expression_block& operator=(const expression_block&) = delete;
 
-    // The table variables, vectors and strings the tree reads; they outlive
-    // a clear of their table.
+    // A table variable a hand-built tree reads: it outlives a clear of its
+    // table. A compile hands over the shares it took (retained_* below).
     void retain_variable(variable_slot<T>* slot)
     {
         slot->acquire();
         retained_variables.push_back(slot);
-    }
-    void retain_vector(vector_slot<T>* slot)
-    {
-        slot->acquire();
-        retained_vectors.push_back(slot);
     }
 
     std::size_t ref_count = 1;
