@@ -61,12 +61,10 @@ void generator::lodge_assignment(int target_kind, node_ptr target)
     }
     if (target_kind != atk_variable)
         return;
-    for (const auto& entry : first.data()->variables.map) {
-        if (entry.second.second->node_identity() == target) {
-            parser_.usage.note_assignment_target(entry.first, atk_variable);
-            return;
-        }
-    }
+    const auto* entry =
+        first.data()->variables.entry_over(&static_cast<variable_node<real>*>(target)->value_ref());
+    if (entry && entry->second.second->node_identity() == target)
+        parser_.usage.note_assignment_target(entry->first, atk_variable);
 }
 
 generator::node_ptr generator::synthesize_assignment(operator_code operation, node_ptr (&branch)[2])
