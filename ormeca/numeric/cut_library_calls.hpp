@@ -18,9 +18,9 @@ void track_library_temporaries();
 bool library_temporaries_tracked();
 
 // Blocks GMP or MPFR took inside one of their own calls and still hold:
-// the large ones, and the small ones taken while a cut may come. Such a block outlives its call only when a throw unwound the call;
-// MPFR's caches and pools are the other holders, so mpfr_free_cache() must
-// come first.
+// the large ones, and the small ones taken while a cut may come. Such a
+// block outlives its call only when a throw unwound the call; MPFR's caches
+// and pools are the other holders, so mpfr_free_cache() must come first.
 std::size_t library_temporaries_held();
 
 // Whether a call may be cut: memory is short or a shortage is simulated.

@@ -10,7 +10,6 @@
 #include <new>
 
 #include "ormeca/numeric/allocation_hooks.hpp"
-#include "ormeca/numeric/cut_library_calls.hpp"
 
 namespace ormeca::details::numeric {
 
@@ -176,8 +175,6 @@ void remake_spent_reserve()
     process_wide::spent = false;
     make_wanted_reserve();
 }
-
-void note_program_state() { note_program_mpfr_state(); }
 
 reserve_state memory_reserve_state()
 {

@@ -4,6 +4,8 @@
 
 #include <mpfr.h>
 
+#include "ormeca/numeric/cut_library_calls.hpp"
+
 // Running out of memory inside GMP or MPFR. Their allocation functions cannot
 // report a failure, so a request malloc refuses ends in std::bad_alloc
 // thrown from inside their call, and what the cut call leaves behind is
@@ -21,11 +23,12 @@ namespace ormeca {
 // Keeps a reserve from now on, sized for the largest default precision seen.
 // Idempotent.
 void use_memory_reserve();
-// To call after catching std::bad_alloc: gives back what the failed call took inside GMP and MPFR, puts
-// MPFR's exponent range and flags back as they were when the expression's
-// value() or the parser's compile() began (for arithmetic of the program's
-// own outside them: at the last re-arm or value of 32 KiB or more made), and
-// makes the reserve again (larger, for a larger default precision).
+// To call after catching std::bad_alloc: gives back what the failed call
+// took inside GMP and MPFR, puts MPFR's exponent range and flags back as they
+// were when the expression's value() or the parser's compile() began (for
+// arithmetic of the program's own outside them: at the last re-arm or value
+// of 32 KiB or more made), and makes the reserve again (larger, for a larger
+// default precision).
 void rearm_memory_reserve();
 
 } // namespace ormeca
@@ -53,16 +56,13 @@ inline void check_memory()
         remake_spent_reserve();
 }
 
-// Notes MPFR's exponent range and flags as the program's own.
-void note_program_state();
-
 // As an evaluation or a compile starts, where nothing of GMP or MPFR is in
 // progress: the range and flags then are what a re-arm puts back after a
 // cut call.
 inline void note_work_start()
 {
     if (process_wide::reserve_kept)
-        note_program_state();
+        note_program_mpfr_state();
 }
 
 // The reserve wanted for values of the given precision: what one MPFR call
