@@ -148,8 +148,7 @@ parser<real>::node_ptr parser<real>::parse_string_symbol()
         usage.note_symbol(name, uk_local_string);
     } else {
         const symbol_table<T>* holder = nullptr;
-        if (!symbol_tables.empty() && symbol_tables.front().valid() &&
-            symbol_tables.front().is_valid_symbol_name(name, true)) {
+        if (table_symbol_name(name)) {
             for (const auto& table : symbol_tables) {
                 if (string_slot<T>* slot = table.valid() ? table.data()->strings.get(name) : nullptr) {
                     resolved_strings_.hold(slot);

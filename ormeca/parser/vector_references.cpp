@@ -24,7 +24,7 @@ parser<real>::node_ptr parser<real>::parse_vector_reference()
         return nullptr;
     };
     if (!holder) {
-        if (symbol_tables.empty() || !symbol_tables.front().is_valid_symbol_name(name, true))
+        if (!table_symbol_name(name))
             return not_a_vector();
         for (const auto& table : symbol_tables) {
             if (!table.valid())
