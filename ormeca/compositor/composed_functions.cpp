@@ -113,8 +113,10 @@ void function_compositor<T>::base_func::gather_body_nodes()
         // A body's call of its own function does not keep it alive.
         auto* callee = dynamic_cast<base_func*>(details::called_function(node));
         if (callee && callee != this && std::find(callees_.begin(), callees_.end(), callee) == callees_.end()) {
-            callee->acquire();
+            // The share is taken once the list holds it: a push that finds no
+            // memory must leave none behind, as nothing would give it back.
             callees_.push_back(callee);
+            callee->acquire();
         }
     }
 }
