@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/functions/parameter_store.hpp"
 #include "ormeca/numeric/memory_reserve.hpp"
