@@ -19,7 +19,6 @@ function_compositor<T>::base_func::base_func(std::size_t parameter_count, std::s
     this->side_effects = true;
     this->min_parameter_count = 0;
     this->max_parameter_count = std::numeric_limits<std::size_t>::max();
-    live().fetch_add(1, std::memory_order_relaxed);
 }
 
 template <typename T>
@@ -27,7 +26,6 @@ function_compositor<T>::base_func::~base_func()
 {
     for (base_func* callee : callees_)
         callee->release();
-    live().fetch_sub(1, std::memory_order_relaxed);
 }
 
 template <typename T>

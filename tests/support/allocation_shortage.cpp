@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include <malloc.h>
 
 namespace ormeca::testing {
 namespace {
@@ -57,6 +58,8 @@ allocation_shortage::~allocation_shortage()
 bool allocation_shortage::met() const { return short_of_memory; }
 
 long live_blocks() { return blocks_out; }
+
+std::size_t heap_in_use() { return mallinfo2().uordblks; }
 
 } // namespace ormeca::testing
 

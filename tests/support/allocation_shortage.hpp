@@ -2,10 +2,6 @@
 
 #include <cstddef>
 
-// heap_in_use: the bytes malloc has handed out and not had back (operator
-// new's and the MPFR values' alike).
-#include "support/heap_in_use.hpp"
-
 // The process's operator new, replaced (allocation_shortage.cpp) so that a
 // test can make memory run out from a given allocation on, for good or for
 // a few allocations, and count the blocks it gives that are not yet back.
@@ -28,5 +24,8 @@ public:
 
 // Blocks from operator new not yet deleted.
 long live_blocks();
+// Bytes malloc has handed out and not had back (operator new's and the
+// MPFR values' alike).
+std::size_t heap_in_use();
 
 } // namespace ormeca::testing

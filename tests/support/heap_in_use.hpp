@@ -3,8 +3,6 @@
 #include <malloc.h>
 
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
 
 #include "ormeca/address_sanitizer.hpp"
 
@@ -24,20 +22,6 @@ inline std::size_t heap_in_use()
 #else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-#endif
-}
-
-// Whether heap_in_use moves with the blocks in use alone. AddressSanitizer's
-// count does; malloc counts the freed blocks it keeps in each thread's cache
-// for reuse as in use, unless that cache is off (as CTest runs the tests
-// that compare the heap to the byte).
-inline bool heap_count_exact()
-{
-#if defined(ORMECA_ADDRESS_SANITIZER)
-    return true;
-#else
-    const char* tunables = std::getenv("GLIBC_TUNABLES");
-    return tunables && std::strstr(tunables, "glibc.malloc.tcache_count=0");
 #endif
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "support/allocation_shortage.hpp"
+#include "support/mpfr_allocations.hpp"
 #include "compositor/compositor_test_support.hpp"
 
 namespace ormeca::testing {
@@ -94,12 +95,10 @@ void sweep(const addition& a, bool twice)
     for (long n = 0;; ++n) {
         ASSERT_LT(n, 1000000) << a.name << ": the addition never finished";
         const long blocks = live_blocks();
-        const std::size_t heap = heap_in_use();
+        const mpfr_allocations values;
         const bool met = add_short_of_memory(a, twice, n);
         EXPECT_EQ(live_blocks(), blocks) << a.name << " " << n << ": blocks kept once the compositor went";
-        if (heap_count_exact()) {
-            EXPECT_EQ(heap_in_use(), heap) << a.name << " " << n << ": heap kept once the compositor went";
-        }
+        EXPECT_EQ(values.bytes_held(), 0) << a.name << " " << n << ": values kept once the compositor went";
         if (!met)
             return;
     }
