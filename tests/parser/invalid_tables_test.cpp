@@ -288,12 +288,12 @@ TEST(InvalidTables, AResolverResetsTheTableItIsHanded)
     for (const value_case& c : kinds) {
         for (const char* resolved : {"u", "nw[1] - nw[0] - nw[]"}) {
             tables ts(place::last);
+            recording_resolver resolver(resolver_base::extended_mode, &ts.holder);
+            ts.resolve_with(resolver);
             symbol_table<real> front;
             expression<real> e;
             e.register_symbol_table(front);
             e.register_symbol_table(ts.holder);
-            recording_resolver resolver(resolver_base::extended_mode, &ts.holder);
-            ts.resolve_with(resolver);
             const std::string text = std::string(resolved) + " + (" + c.text + ")";
             const bool compiled = ts.p.compile(text, e);
             EXPECT_TRUE(compiled) << text << ": " << ts.first_error();
