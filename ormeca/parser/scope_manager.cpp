@@ -73,13 +73,11 @@ bool local_scope_manager<T>::repeats_active(const lookup_tree* group, const elem
 template <typename T>
 bool local_scope_manager<T>::add_scope_element(const element& e)
 {
-    sync_pending();
     if (const lookup_tree* group = by_name_.find(e.name, e.index); group && repeats_active(group, e))
         return false;
 
     // Whatever may fail comes first; once the copy is stored nothing can.
     lookup_tree& group = by_name_.group(e.name, e.index);
-    make_room_for(pending_, entries_.size() + 1);
     make_room_for(moved_, entries_.size() + 1);
     const auto storage = claim(by_storage_, storage_read_by(e));
     std::pair<typename std::unordered_map<const T*, element*>::iterator, bool> vector_storage{vectors_by_storage_.end(), false};
@@ -180,17 +178,6 @@ void local_scope_manager<T>::sync(entry& x)
 }
 
 template <typename T>
-void local_scope_manager<T>::sync_pending()
-{
-    while (!pending_.empty()) {
-        entry* x = pending_.back();
-        sync(*x);
-        x->pending = false;
-        pending_.pop_back();
-    }
-}
-
-template <typename T>
 void local_scope_manager<T>::sort_moved()
 {
     // The order the elements had, which a stable sort keeps among equals.
@@ -218,29 +205,22 @@ void local_scope_manager<T>::sort_moved()
 }
 
 template <typename T>
-scope_element<T>& local_scope_manager<T>::find(const std::string& name, std::size_t index, bool active_only)
+const scope_element<T>& local_scope_manager<T>::find(const std::string& name, std::size_t index, bool active_only)
 {
-    sync_pending();
     lookup_tree* const group = by_name_.find(name, index);
     lookup_node* const found = group ? group->first_within(scope_depth_, active_only) : nullptr;
-    if (!found)
-        return null_element_;
-    entry& x = *static_cast<entry*>(found);
-    if (!x.e->active && !x.pending) {
-        x.pending = true;
-        pending_.push_back(&x);
-    }
-    return *x.e;
+    return found ? *static_cast<entry*>(found)->e : null_element_;
 }
 
 template <typename T>
-scope_element<T>& local_scope_manager<T>::find_scope_element(const std::string& name, std::size_t index)
+const scope_element<T>& local_scope_manager<T>::find_scope_element(const std::string& name, std::size_t index)
 {
     return find(name, index, false);
 }
 
 template <typename T>
-scope_element<T>& local_scope_manager<T>::find_active_scope_element(const std::string& name, std::size_t index)
+const scope_element<T>& local_scope_manager<T>::find_active_scope_element(const std::string& name,
+                                                                          std::size_t index)
 {
     return find(name, index, true);
 }
@@ -270,32 +250,39 @@ void local_scope_manager<T>::take_up(entry& x)
 }
 
 template <typename T>
-void local_scope_manager<T>::reactivate_scope_element(element& e)
+bool local_scope_manager<T>::reactivate_scope_element(const element& e)
 {
-    sync_pending();
-    if (entry* x = entry_of(e)) {
-        take_up(*x);
-    } else {
-        e.active = true;
-        e.depth = scope_depth_;
-    }
-    ++e.ref_count;
+    entry* x = entry_of(e);
+    if (!x)
+        return false;
+    take_up(*x);
+    ++x->e->ref_count;
+    return true;
 }
 
 template <typename T>
-scope_element<T>& local_scope_manager<T>::take_up_vector_element(const T* storage)
+void local_scope_manager<T>::renew_constant(const element& e, expression_node<T>* node) noexcept
+{
+    entry* x = entry_of(e);
+    if (!x || e.kind != sek_constant) {
+        delete node;
+        return;
+    }
+    delete x->e->var_node;
+    x->e->var_node = node;
+}
+
+template <typename T>
+const scope_element<T>& local_scope_manager<T>::take_up_vector_element(const T* storage)
 {
     const auto found = by_storage_.find(storage);
     if (found == by_storage_.end() || found->second->kind != sek_vector_element)
         return null_element_;
-    element& e = *found->second;
+    const element& e = *found->second;
     // An active element is in a block still open, at a depth not above the
     // current one: it stays with that block.
-    if (!e.active) {
-        sync_pending();
-        if (entry* x = entry_of(e))
-            take_up(*x);
-    }
+    if (entry* x = entry_of(e); x && !e.active)
+        take_up(*x);
     return e;
 }
 
@@ -382,7 +369,6 @@ void local_scope_manager<T>::clear_scope_elements()
     by_name_.clear();
     active_by_depth_.clear();
     active_by_kind_.clear();
-    pending_.clear();
     moved_.clear();
     by_storage_.clear();
     vectors_by_storage_.clear();
@@ -393,7 +379,6 @@ void local_scope_manager<T>::clear_scope_elements()
 template <typename T>
 void local_scope_manager<T>::deactivate_scope()
 {
-    sync_pending();
     auto at = active_by_depth_.lower_bound(depth_key(scope_depth_, nullptr));
     while (at != active_by_depth_.end()) {
         entry& x = *(at++)->second;

@@ -71,20 +71,22 @@ public:
 
     // Either stores a copy of e or, on false or an exception, stores nothing.
     bool add_scope_element(const element& e);
-    // An inactive element found here may be taken up again by the caller,
-    // before its next call here, which makes it active at the current depth
-    // (reactivate_scope_element does that); leaving that block deactivates
-    // it again.
-    element& find_scope_element(const std::string& name, std::size_t index = scope_none);
-    element& find_active_scope_element(const std::string& name, std::size_t index = scope_none);
+    // What is found here changes only through the calls below: an inactive
+    // element is taken up again by reactivate_scope_element.
+    const element& find_scope_element(const std::string& name, std::size_t index = scope_none);
+    const element& find_active_scope_element(const std::string& name, std::size_t index = scope_none);
     bool local_name_clashes(const std::string& name);
-    // Takes up an inactive element of an earlier block again, at the current depth.
-    void reactivate_scope_element(element& e);
+    // Takes up an element found here again, active at the current depth
+    // until that block is left; false, changing nothing, for any other.
+    bool reactivate_scope_element(const element& e);
+    // A constant found here and taken up again holds the value of its new
+    // definition in node, which it owns from here on; the old node is freed.
+    void renew_constant(const element& e, expression_node<T>* node) noexcept;
     // The element of a local vector over this one value of its storage,
     // wherever it was first made: the storage, not the block, says whose
     // element it is. One left inactive by the end of its block is active
     // again for the current block only. The null element when there is none.
-    element& take_up_vector_element(const T* storage);
+    const element& take_up_vector_element(const T* storage);
     // The variable node of the local variable or vector element over this
     // value, active or not; null when no local reads it.
     expression_node<T>* variable_node_over(const T* storage);
@@ -119,7 +121,6 @@ private:
         std::size_t sorted_depth = scope_none;
         long long ticket = 0;
         bool live = true;
-        bool pending = false;
         bool moved = false;
         // Its places in the sets of active elements, while it is active.
         typename depth_set::iterator depth_at;
@@ -127,14 +128,11 @@ private:
     };
 
     static bool comes_before(const lookup_node* a, const lookup_node* b);
-    element& find(const std::string& name, std::size_t index, bool active_only);
+    const element& find(const std::string& name, std::size_t index, bool active_only);
     bool repeats_active(const lookup_tree* group, const element& e) const;
     entry* entry_of(const element& e);
     // Brings the indexes in line with the element's activity and depth.
     void sync(entry& x);
-    // The elements handed out inactive since the last call, which their
-    // finders may have taken up.
-    void sync_pending();
     // Files x in the sets of active elements at depth, or throws having
     // filed nothing.
     void file_active(entry& x, std::size_t depth);
@@ -153,9 +151,7 @@ private:
     name_index<lookup_tree> by_name_;
     depth_set active_by_depth_;
     kind_set active_by_kind_;
-    // Room for every entry is kept in both, so pushing allocates nothing.
-    // An element stays pending until the indexes have it right.
-    std::vector<entry*> pending_;
+    // Room for every entry is kept, so pushing allocates nothing.
     std::vector<entry*> moved_;
     // The first element over each value read by a local variable node, and
     // each local vector by its storage.

@@ -201,13 +201,13 @@ private:
             scopes_.release_scope_element(e);
     }
 
-    // A lookup, with the element found inactive then taken up by the call
-    // or by its finder's own hand, or left as it is.
+    // A lookup, with the element found inactive then taken up again, or
+    // left as it is.
     void find(bool active_only, bool take_up)
     {
         const std::string n = name();
         const std::size_t i = index();
-        details::scope_element<real>& found =
+        const details::scope_element<real>& found =
             active_only ? scopes_.find_active_scope_element(n, i) : scopes_.find_scope_element(n, i);
         const long got = id_of(found);
         const long expected = plain_.find(n, i, active_only);
@@ -215,13 +215,8 @@ private:
         trail_ += std::string(active_only ? " active" : " find") + n;
         if (!take_up || got < 0 || got != expected || found.active)
             return;
-        if (pick(2)) {
-            scopes_.reactivate_scope_element(found);
-            ++plain_.at(static_cast<std::size_t>(got)).ref_count;
-        } else {
-            found.active = true;
-            found.depth = depth_;
-        }
+        EXPECT_TRUE(scopes_.reactivate_scope_element(found)) << trail_;
+        ++plain_.at(static_cast<std::size_t>(got)).ref_count;
         plain_.take_up(static_cast<std::size_t>(got));
         trail_ += "+";
     }
