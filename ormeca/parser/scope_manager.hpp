@@ -124,7 +124,8 @@ private:
     };
     using depth_key = std::pair<std::size_t, entry*>;
     // An active element by group, size, kind and depth: a definition may not
-    // repeat one of its group, size and kind that is no deeper than itself.
+    // repeat one of its group, size and kind that is no deeper than itself
+    // (an element of a vector repeats the one over its value instead).
     using kind_key = std::tuple<const group_trees*, std::size_t, int, std::size_t, entry*>;
     using depth_set = std::set<depth_key>;
     using kind_set = std::set<kind_key>;
