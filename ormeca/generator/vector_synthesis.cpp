@@ -100,7 +100,7 @@ generator::node_ptr generator::vector_element(const std::string& name, vector_ho
             // A named fixed vector: the element is a variable over its storage,
             // shared by every later use while the vector is in scope.
             T* storage = holder->data() + k;
-            scope_element<T>& reused = parser_.scopes.take_up_vector_element(storage);
+            const scope_element<T>& reused = parser_.scopes.take_up_vector_element(storage);
             if (reused.var_node) {
                 result = reused.var_node;
             } else {

@@ -142,7 +142,7 @@ parser<real>::node_ptr parser<real>::parse_string_symbol()
     // A string that a table marks constant compiles to a copy of its text.
     bool constant = false;
 
-    scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
+    const scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
     if (local.active && local.kind == sek_string && local.str_node) {
         variable = local.str_node;
         usage.note_symbol(name, uk_local_string);

@@ -143,7 +143,7 @@ parser<real>::node_ptr parser<real>::parse_table_symbol(bool resolver_allowed)
     }
 
     // Local definitions of the text.
-    scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
+    const scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
     if (local.active && iequal(local.name, name)) {
         if (local.kind == sek_constant || local.kind == sek_variable) {
             usage.note_symbol(name, uk_local_variable);

@@ -11,7 +11,7 @@ using real = numeric::real;
 
 vector_holder<real>* parser<real>::local_vector_holder(const std::string& name)
 {
-    scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
+    const scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
     return local.active && local.kind == sek_vector && iequal(local.name, name) ? local.vec_holder : nullptr;
 }
 

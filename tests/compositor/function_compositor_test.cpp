@@ -151,6 +151,19 @@ TEST(FunctionCompositor, ABodysOwnUninitialisedDefinitionIsAnOrdinaryLocal)
     EXPECT_EQ(k.value("m(3, 5)"), -2);
 }
 
+// A body's block may define a vector again inside the scope of another of
+// its name, as a prompt line's may: each y[k] reads the innermost y.
+TEST(FunctionCompositor, ABodysVectorDefinedAgainInsideAnotherOfItsNameHasElementsOfItsOwn)
+{
+    composing k;
+    ASSERT_TRUE(k.define("f", {"x"},
+                         "~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; y[0]; ~{ var y[2] := {7,8}; y[0] * x } }"));
+    ASSERT_TRUE(k.define("g", {"x"},
+                         "~{ var y[1] := {1} }; ~{ var y[2] := {3,4}; -y[0] + ~{ var y[1] := {7}; -y[0] * x } }"));
+    EXPECT_EQ(k.value("f(2)"), 7 * 2);
+    EXPECT_EQ(k.value("g(2)"), -3 - 7 * 2);
+}
+
 TEST(FunctionCompositor, ParametersAndLocalsKeepTheLastCallsValues)
 {
     composing k;
