@@ -103,7 +103,7 @@ def documents_programs(source, directory):
     if not programs or programs[0][1] is None:
         raise SystemExit("the section 'Using the library' has no quick start followed by its output")
     with open(programs[0][0], encoding="utf-8") as f:
-        lines = len(f.read().split("\n")) - 1
+        lines = f.read().count("\n")
     if lines > 25:
         raise SystemExit("the quick start has %d lines, more than 25" % lines)
     with open(os.path.join(source, "docs", "library.md"), encoding="utf-8") as f:
@@ -245,9 +245,9 @@ def main():
         run_consumer(os.path.join(found, "consumer"))
         run_document_program(os.path.join(found, "quick_start"), programs[0][1])
 
-        # pkg-config, as a makefile would use it: every program of the documents and the
-        # consumer warning-free under both compilers and standards, and the
-        # embedder programs.
+        # pkg-config, as a makefile would use it: every program of the
+        # documents and the consumer warning-free under both compilers and
+        # standards, and the embedder programs.
         flags = pkg_config_flags(prefix)
         document_builds = [(build, lines) for path, lines in programs for build in warning_free_builds(work, [path], flags)]
         consumer_builds = warning_free_builds(work, [os.path.join(CONSUMER, "consumer.cpp")], flags)
