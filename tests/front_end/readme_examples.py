@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Runs every example of the README through ormeca-calc and compares.
+"""Runs every example of the documents (README.md, docs/library.md) through
+ormeca-calc and compares, and checks their headings and links.
 
-An example is an indented block of README.md (in a list item too) of one
+An example is an indented block of a document (in a list item too) of one
 of three shapes:
   - a session: lines ">> TEXT" are typed at the prompt, the lines after
     each one are what it prints;
@@ -13,9 +14,12 @@ of three shapes:
     followed by what it prints.
 Other indented blocks (shell commands, grammar) are not examples.
 
-Every "##" and "###" heading must be listed in the contents, as a link
-"[heading](#anchor)" with the anchor GitHub gives it, and every link of the
-contents must lead to a heading.
+Every "##" and "###" heading of a document must be listed in its contents,
+as a link "[heading](#anchor)" with the anchor GitHub gives it, and every
+link of the contents must lead to a heading. Every other link outside code
+must lead somewhere: "#anchor" to a heading of the same document (of any
+level), "path" and "path#anchor" to a file beside it and a heading of that
+file; links with a scheme (https:) are not followed.
 
 Lines are compared exactly as printed, tabs and trailing blanks included;
 only empty lines are left out on both sides (the README says it leaves
@@ -134,34 +138,77 @@ def anchor(heading):
     return kept.replace(" ", "-")
 
 
-def contents_problems(lines):
-    links = set(re.findall(r"^\s*- \[(.+)\]\(#(.+)\)$", "\n".join(lines), re.M))
-    headings, seen = [], {}
-    for line in lines:
-        match = re.match(r"^#{2,3} (.+)$", line)
-        if match:
-            text = match.group(1)
+def headings(lines, levels=(1, 2, 3, 4, 5, 6)):
+    """(level, text, anchor) of each heading outside code blocks."""
+    found, seen = [], {}
+    code = code_lines(lines)
+    for number, line in enumerate(lines, 1):
+        match = re.match(r"^(#{1,6}) (.+)$", line)
+        if match and number not in code:
+            text = match.group(2)
             base = anchor(text)
             # A repeated anchor gets -1, -2, ... as on GitHub.
             name = base if base not in seen else "%s-%d" % (base, seen[base])
             seen[base] = seen.get(base, 0) + 1
-            headings.append((text, name))
-    problems = ["heading not in the contents: %r (#%s)" % h for h in headings if h not in links]
-    problems += ["contents link to no heading: %r (#%s)" % l for l in sorted(links - set(headings))]
+            if len(match.group(1)) in levels:
+                found.append((len(match.group(1)), text, name))
+    return found
+
+
+def code_lines(lines):
+    """The line numbers of the indented code blocks."""
+    return {start + k for start, block in indented_blocks(lines) for k in range(len(block))}
+
+
+def contents_problems(lines):
+    links = set(re.findall(r"^\s*- \[(.+)\]\(#(.+)\)$", "\n".join(lines), re.M))
+    listed = [(text, name) for _, text, name in headings(lines, levels=(2, 3))]
+    problems = ["heading not in the contents: %r (#%s)" % h for h in listed if h not in links]
+    problems += ["contents link to no heading: %r (#%s)" % l for l in sorted(links - set(listed))]
     return problems
 
 
-def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--calc", required=True)
-    ap.add_argument("--readme", required=True)
-    opts = ap.parse_args()
-    with open(opts.readme, encoding="utf-8") as f:
-        lines = f.read().split("\n")
+def links_of(lines):
+    """(line number, target) of every link outside code."""
+    code = code_lines(lines)
+    found = []
+    for number, line in enumerate(lines, 1):
+        if number in code:
+            continue
+        prose = re.sub(r"`[^`]*`", "", line)
+        for target in re.findall(r"\]\(([^()\s]+)\)", prose):
+            found.append((number, target))
+    return found
+
+
+def link_problems(path, lines, anchors_of):
+    problems = []
+    for number, target in links_of(lines):
+        if re.match(r"^[a-z]+:", target):
+            continue
+        file_part, _, fragment = target.partition("#")
+        linked = os.path.normpath(os.path.join(os.path.dirname(path), file_part)) if file_part else path
+        if not os.path.exists(linked):
+            problems.append("line %d: link to a missing file: %s" % (number, target))
+        elif fragment and fragment not in anchors_of(linked):
+            problems.append("line %d: link to no heading: %s" % (number, target))
+    return problems
+
+
+def read_lines(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read().split("\n")
+
+
+def check_document(calc, path):
+    """The number of examples of the document and of its problems."""
+    lines = read_lines(path)
+    name = os.path.relpath(path)
     problems = contents_problems(lines)
+    problems += link_problems(path, lines, lambda linked: {a for _, _, a in headings(read_lines(linked))})
     for problem in problems:
-        print("README contents: %s" % problem)
-    failures, count = 0, 0
+        print("%s: %s" % (name, problem))
+    failures, count = len(problems), 0
     for start, block in indented_blocks(lines):
         first = block[0]
         if first.startswith(">> "):
@@ -174,15 +221,24 @@ def main():
             continue
         count += 1
         with tempfile.TemporaryDirectory() as cwd:
-            problem = check(os.path.abspath(opts.calc), block, cwd)
+            problem = check(calc, block, cwd)
         if problem:
             failures += 1
-            print("README line %d: %s" % (start, problem))
-    print("%d README examples, %d failed" % (count, failures))
-    if count == 0:
+            print("%s line %d: %s" % (name, start, problem))
+    print("%s: %d examples, %d problems" % (name, count, failures))
+    return count, failures
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--calc", required=True)
+    ap.add_argument("--documents", nargs="+", required=True, help="README.md, docs/library.md")
+    opts = ap.parse_args()
+    totals = [check_document(os.path.abspath(opts.calc), os.path.abspath(path)) for path in opts.documents]
+    if sum(count for count, _ in totals) == 0:
         print("no examples found")
         return 1
-    return 1 if failures or problems else 0
+    return 1 if any(failures for _, failures in totals) else 0
 
 
 if __name__ == "__main__":

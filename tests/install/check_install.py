@@ -7,12 +7,13 @@ sanitizer on), beside a library of the parent's own that links ormeca and is
 exported. find_package(ormeca CONFIG QUIET) with MPFR C++ out of sight must
 configure and report the package not found, with the reason.
 
-Every program of the README's section "Using the library" (an indented block
-that starts with #include) and the consumer's program are built through
-pkg-config with g++ and clang++, in C++17 and C++20, with -Wall -Wextra
--pedantic -Wshadow -Werror, and run; a README program whose block is
-followed, after prose ending in "prints:", by another block must print that
-block. The quick start is built through find_package too.
+Every program of the README's section "Using the library" and of the
+library guide, docs/library.md (an indented block that starts with #include),
+and the consumer's program are built through pkg-config with g++ and clang++,
+in C++17 and C++20, with -Wall -Wextra -pedantic -Wshadow -Werror, and run; a
+program whose block is followed, after prose ending in "prints:", by another
+block must print that block. The README's first program is the quick start,
+of 25 lines at most, and is built through find_package too.
 
 Every program of embedders/ is built against the installed package through
 pkg-config, once plainly and once under AddressSanitizer and
@@ -37,7 +38,7 @@ CONSUMER = os.path.join(HERE, "consumer")
 EMBEDDERS = os.path.join(HERE, "embedders")
 SANITIZE = ["-g", "-O1", "-fno-omit-frame-pointer", "-fsanitize=address,undefined", "-fno-sanitize-recover=all"]
 SANITIZER_ENVIRONMENT = {"ASAN_OPTIONS": "detect_leaks=1", "UBSAN_OPTIONS": "print_stacktrace=1"}
-# The README's programs and the consumer build with these warnings under each
+# The documents' programs and the consumer build with these warnings under each
 # compiler and standard.
 WARNINGS = ["-Wall", "-Wextra", "-pedantic", "-Wshadow", "-Werror"]
 COMPILERS = ["g++", "clang++"]
@@ -70,15 +71,10 @@ def indented_blocks(text):
     return blocks
 
 
-def readme_programs(readme, directory):
-    """The programs of the README's section "Using the library", each
-    written to a file: (path, the lines it must print, or None)."""
-    with open(readme, encoding="utf-8") as f:
-        text = f.read()
-    section = re.search(r"^## Using the library\n(.*?)(?=^## )", text, re.S | re.M)
-    if not section:
-        raise SystemExit("README has no section 'Using the library'")
-    blocks = indented_blocks(section.group(1))
+def document_programs(text, directory, first_number):
+    """The programs of a Markdown text, each written to a file: (path, the
+    lines it must print, or None)."""
+    blocks = indented_blocks(text)
     programs = []
     for i, (_, code) in enumerate(blocks):
         if not code[0].startswith("#include"):
@@ -88,22 +84,40 @@ def readme_programs(readme, directory):
             said = " ".join(blocks[i + 1][0]).strip()
             if said.endswith("prints:"):
                 printed = blocks[i + 1][1]
-        if not programs and len(code) > 25:
-            raise SystemExit("the quick start has %d lines, more than 25" % len(code))
-        path = os.path.join(directory, "readme_%d.cpp" % len(programs))
+        path = os.path.join(directory, "program_%d.cpp" % (first_number + len(programs)))
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(code) + "\n")
         programs.append((path, printed))
-    if not programs or programs[0][1] is None:
-        raise SystemExit("the section 'Using the library' has no quick start followed by its output")
     return programs
 
 
-def run_readme_program(path, printed):
+def documents_programs(source, directory):
+    """The programs of the README's section "Using the library", the quick
+    start first, then those of the library guide."""
+    with open(os.path.join(source, "README.md"), encoding="utf-8") as f:
+        text = f.read()
+    section = re.search(r"^## Using the library\n(.*?)(?=^## )", text, re.S | re.M)
+    if not section:
+        raise SystemExit("README has no section 'Using the library'")
+    programs = document_programs(section.group(1), directory, 0)
+    if not programs or programs[0][1] is None:
+        raise SystemExit("the section 'Using the library' has no quick start followed by its output")
+    with open(programs[0][0], encoding="utf-8") as f:
+        lines = f.read().count("\n")
+    if lines > 25:
+        raise SystemExit("the quick start has %d lines, more than 25" % lines)
+    with open(os.path.join(source, "docs", "library.md"), encoding="utf-8") as f:
+        guide = document_programs(f.read(), directory, len(programs))
+    if not guide:
+        raise SystemExit("docs/library.md has no programs")
+    return programs + guide
+
+
+def run_document_program(path, printed):
     output = run([path])
     print(output, end="")
     if printed is not None and output.rstrip("\n").split("\n") != printed:
-        raise SystemExit("%s printed something else than the README shows:\n%s" % (path, "\n".join(printed)))
+        raise SystemExit("%s printed something else than its document shows:\n%s" % (path, "\n".join(printed)))
 
 
 def run_consumer(path):
@@ -223,24 +237,24 @@ def main():
             run_consumer(program)
             print("an instrumented install links through pkg-config alone")
             return
-        programs = readme_programs(os.path.join(args.source, "README.md"), work)
+        programs = documents_programs(args.source, work)
         optional_without_mpreal(work, prefix, args.build)
 
         # find_package, with the README's quick start beside it.
         found = cmake_consumer(work, "found", prefix, args.jobs, ["-DQUICK_START=" + programs[0][0]])
         run_consumer(os.path.join(found, "consumer"))
-        run_readme_program(os.path.join(found, "quick_start"), programs[0][1])
+        run_document_program(os.path.join(found, "quick_start"), programs[0][1])
 
-        # pkg-config, as a makefile would use it: every README program and the
-        # consumer warning-free under both compilers and standards, and the
-        # embedder programs.
+        # pkg-config, as a makefile would use it: every program of the
+        # documents and the consumer warning-free under both compilers and
+        # standards, and the embedder programs.
         flags = pkg_config_flags(prefix)
-        readme_builds = [(build, lines) for path, lines in programs for build in warning_free_builds(work, [path], flags)]
+        document_builds = [(build, lines) for path, lines in programs for build in warning_free_builds(work, [path], flags)]
         consumer_builds = warning_free_builds(work, [os.path.join(CONSUMER, "consumer.cpp")], flags)
         embedders = embedder_builds(work, flags)
-        build_in_parallel([build for build, _ in readme_builds] + consumer_builds + embedders, args.jobs)
-        for (program, _), lines in readme_builds:
-            run_readme_program(program, lines)
+        build_in_parallel([build for build, _ in document_builds] + consumer_builds + embedders, args.jobs)
+        for (program, _), lines in document_builds:
+            run_document_program(program, lines)
         for program, _ in consumer_builds:
             run_consumer(program)
         run_embedders(embedders)
@@ -259,7 +273,7 @@ def main():
                                         "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"], build_it=False))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    print("install, find_package, pkg-config, add_subdirectory and the README's programs: all good")
+    print("install, find_package, pkg-config, add_subdirectory and the documents' programs: all good")
 
 
 if __name__ == "__main__":
