@@ -152,40 +152,6 @@ public:
     bool find_variable_in_tables(const std::string& name) const;
     bool find_vector_in_tables(const std::string& name) const;
 
-    // Frees every listed node that is not a shared leaf, unless disarmed.
-    class branch_list_guard {
-    public:
-        explicit branch_list_guard(std::vector<node_ptr>& list) : list_(list) {}
-        ~branch_list_guard();
-        branch_list_guard(const branch_list_guard&) = delete;
-        branch_list_guard& operator=(const branch_list_guard&) = delete;
-        void disarm() { active_ = false; }
-
-    private:
-        bool active_ = true;
-        std::vector<node_ptr>& list_;
-    };
-
-    // Frees the argument nodes in a fixed array of slots, unless disarmed.
-    template <std::size_t N>
-    class branch_guard {
-    public:
-        explicit branch_guard(node_ptr (&slots)[N]) : slots_(slots) {}
-        ~branch_guard()
-        {
-            if (active_)
-                for (node_ptr& n : slots_)
-                    details::release_node(n);
-        }
-        branch_guard(const branch_guard&) = delete;
-        branch_guard& operator=(const branch_guard&) = delete;
-        void disarm() { active_ = false; }
-
-    private:
-        bool active_ = true;
-        node_ptr (&slots_)[N];
-    };
-
     // Parses one statement list into a single root; used by compile and by
     // the block parsers.
     node_ptr simplify_sequence(std::vector<node_ptr>& statements, std::vector<bool>& side_effects,
@@ -353,10 +319,6 @@ private:
     // letter each; false, recording nothing, when no "(" follows the name.
     bool parse_generic_arguments(std::string& letters, std::vector<node_ptr>& arguments, const std::string& name,
                                  igeneric_function<T>* function, details::parameter_sequence_checker& checker);
-
-    // A construct whose parser comes with a later feature: the pending node
-    // is freed and the compile fails with an error naming the current token.
-    node_ptr refuse_construct(node_ptr pending = nullptr);
 
 public:
     // Helpers of the statement and call parsers.

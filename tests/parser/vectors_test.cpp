@@ -40,20 +40,22 @@ TEST(VectorSynthesis, InvalidOperationNodesAreRefusedNamingTheirShape)
     for (const auto& c : cases) {
         compiler cc;
         int deleted = 0;
-        const auto operand = [&](bool vector) -> node_ptr {
-            return vector ? static_cast<node_ptr>(new vector_stand_in(deleted))
-                          : details::create_node<details::literal_node<real>>(real(1));
-        };
-        node_ptr branch[2] = {operand(c.vector_left), operand(c.vector_right)};
-        EXPECT_EQ(cc.p.generator().synthesize_binary_operation(c.code, branch), nullptr) << c.diagnostic;
-        EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{c.diagnostic});
-        ASSERT_EQ(cc.p.error_count(), 1u);
-        EXPECT_EQ(cc.p.get_error(0).mode, em_synthesis);
-        EXPECT_EQ(cc.p.get_error(0).token.position, details::no_position);
-        // Freed with the node, each once; the slots hold nothing more.
+        {
+            node_record record;
+            const auto operand = [&](bool vector) -> node_ptr {
+                return vector ? static_cast<node_ptr>(new vector_stand_in(deleted))
+                              : details::create_node<details::literal_node<real>>(real(1));
+            };
+            node_ptr branch[2] = {operand(c.vector_left), operand(c.vector_right)};
+            EXPECT_EQ(cc.p.generator().synthesize_binary_operation(c.code, branch), nullptr) << c.diagnostic;
+            EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{c.diagnostic});
+            ASSERT_EQ(cc.p.error_count(), 1u);
+            EXPECT_EQ(cc.p.get_error(0).mode, em_synthesis);
+            EXPECT_EQ(cc.p.get_error(0).token.position, details::no_position);
+            EXPECT_EQ(deleted, 0) << c.diagnostic;
+        }
+        // The record frees the refused node and its operands, each once.
         EXPECT_EQ(deleted, c.vector_left + c.vector_right) << c.diagnostic;
-        EXPECT_EQ(branch[0], nullptr);
-        EXPECT_EQ(branch[1], nullptr);
     }
 }
 
@@ -62,11 +64,15 @@ TEST(VectorSynthesis, AnInvalidVectorConditionalIsRefused)
     compiler cc;
     cc.define("c", real(1));
     int deleted = 0;
-    node_ptr result = cc.p.generator().synthesize_conditional_vector(
-        cc.table.variable_node("c"), new vector_stand_in(deleted), new vector_stand_in(deleted));
-    EXPECT_EQ(result, nullptr);
-    EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{"ERR251 - Failed to synthesize node: conditional_vector_node_t"});
-    EXPECT_EQ(cc.p.get_error(0).mode, em_synthesis);
+    {
+        node_record record;
+        node_ptr result = cc.p.generator().synthesize_conditional_vector(
+            cc.table.variable_node("c"), new vector_stand_in(deleted), new vector_stand_in(deleted));
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(cc.diagnostics(),
+                  std::vector<std::string>{"ERR251 - Failed to synthesize node: conditional_vector_node_t"});
+        EXPECT_EQ(cc.p.get_error(0).mode, em_synthesis);
+    }
     EXPECT_EQ(deleted, 2);
     // A constant condition picks its branch as it is.
     compiler fresh;
