@@ -96,7 +96,6 @@ void parser<real>::free_unreleased_nodes(node_ptr tree)
 {
     // The locals are freed with the scope elements, after the nodes that
     // may still read their storage; the tree, when given, is kept whole.
-    // Without a tree this takes no memory.
     for (const auto& e : scopes.elements()) {
         if (e.var_node)
             ledger_.keep(e.var_node);
@@ -171,9 +170,7 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
 
     if (errors_.empty())
         record_error(em_syntax, current_token(), "ERR003 - Invalid expression encountered", ORMECA_SITE);
-    free_unreleased_nodes(nullptr);
-    usage.clear_symbol_usage();
-    end_compile_state();
+    discard_partial_compile();
     return false;
 }
 

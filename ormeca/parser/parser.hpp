@@ -213,10 +213,11 @@ private:
     // shares of table entries it took and its pending return results.
     void end_compile_state() noexcept;
     bool compile_text(const std::string& text, expression<T>& expr);
-    // After an exception left the parse: frees what its error paths would have.
+    // After a failed parse, or an exception that left it: frees what it made.
     void discard_partial_compile() noexcept;
-    // Frees every node this compile made and still holds outside the scope
-    // elements and the tree given (which may be null).
+    // Frees every node this compile made that is neither a scope element's
+    // nor in the tree given (which may be null). Without a tree this takes
+    // no memory.
     void free_unreleased_nodes(node_ptr tree);
     void register_local_data(details::expression_block<T>& block) noexcept;
     // The table variables, vectors and strings this compile took: the
@@ -351,7 +352,7 @@ private:
     // The place in the token stream right after the last ";" a statement consumed.
     std::size_t statement_end_ = static_cast<std::size_t>(-1);
     bool compiling_ = false;
-    // The nodes of the compile in progress, for an exception that leaves it.
+    // The nodes of the compile in progress: it frees what no tree took.
     details::node_ledger ledger_;
     unknown_symbol_resolver default_resolver_;
     generator_type generator_;
