@@ -13,6 +13,9 @@ namespace ormeca::details {
 namespace per_thread {
 // The lowest address the thread's stack may grow down to; found on first use.
 inline thread_local const char* stack_floor = nullptr;
+// The calls of user functions running on the thread, each body on this
+// stack above the last (counted by composed_call_scope, recursion_limit.hpp).
+inline thread_local std::size_t calls_in_progress = 0;
 } // namespace per_thread
 
 // The floor of the calling thread's stack; the lowest non-null address when

@@ -19,7 +19,6 @@ function_compositor<T>::base_func::base_func(std::size_t parameter_count, std::s
     this->side_effects = true;
     this->min_parameter_count = 0;
     this->max_parameter_count = std::numeric_limits<std::size_t>::max();
-    live().fetch_add(1, std::memory_order_relaxed);
 }
 
 template <typename T>
@@ -27,7 +26,6 @@ function_compositor<T>::base_func::~base_func()
 {
     for (base_func* callee : callees_)
         callee->release();
-    live().fetch_sub(1, std::memory_order_relaxed);
 }
 
 template <typename T>
@@ -113,8 +111,10 @@ void function_compositor<T>::base_func::gather_body_nodes()
         // A body's call of its own function does not keep it alive.
         auto* callee = dynamic_cast<base_func*>(details::called_function(node));
         if (callee && callee != this && std::find(callees_.begin(), callees_.end(), callee) == callees_.end()) {
-            callee->acquire();
+            // The share is taken once the list holds it: a push that finds no
+            // memory must leave none behind, as nothing would give it back.
             callees_.push_back(callee);
+            callee->acquire();
         }
     }
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <string>
 #include <utility>
@@ -79,9 +78,6 @@ public:
     // call overlaps another.
     std::size_t kept_frames() const { return saved_frames_.size(); }
     const expression<T>& body() const { return body_; }
-    // Composed-function objects alive in the process; compositors on other
-    // threads make and drop them at the same time, hence atomic.
-    static std::size_t live_count() { return live().load(std::memory_order_relaxed); }
 
 protected:
     // One call: bind the arguments to the parameters, evaluate the body.
@@ -132,12 +128,6 @@ private:
         return std::find(param_refs_.begin(), param_refs_.end(), &value) != param_refs_.end();
     }
     void gather_body_nodes();
-
-    static std::atomic<std::size_t>& live()
-    {
-        static std::atomic<std::size_t> count{0};
-        return count;
-    }
 
     expression<T> body_;
     std::vector<T*> param_refs_;

@@ -37,10 +37,6 @@ inline void set_call_check_hook(call_check_hook* hook) { details::per_thread::ca
 
 namespace details {
 
-namespace per_thread {
-inline thread_local std::size_t calls_in_progress = 0;
-} // namespace per_thread
-
 [[noreturn]] void throw_recursion_limit();
 
 // One call of a user function in progress, for as long as the object

@@ -40,18 +40,19 @@ bool generator::check_immutable_target(node_ptr target)
 void generator::lodge_assignment(int target_kind, node_ptr target)
 {
     parser_.mark_side_effect();
-    if (!parser_.usage.collect_assignments || parser_.symbol_tables.empty())
+    if (!parser_.usage.collect_assignments)
         return;
     if (target_kind == atk_vector || target_kind == atk_vector_element) {
         note_vector_assignment(target);
         return;
     }
-    const symbol_table<real>& first = parser_.symbol_tables.front();
-    if (!first.valid())
+    // The target's name is the first valid table's.
+    const symbol_table<real>* first = parser_.first_valid_table();
+    if (!first)
         return;
     if (target_kind == atk_string) {
         // A ranged target is a node of its own and names no entry.
-        for (const auto& entry : first.data()->strings.map) {
+        for (const auto& entry : first->data()->strings.map) {
             if (entry.second.second->node() == target) {
                 parser_.usage.note_assignment_target(entry.first, atk_string);
                 return;
@@ -62,7 +63,7 @@ void generator::lodge_assignment(int target_kind, node_ptr target)
     if (target_kind != atk_variable)
         return;
     const auto* entry =
-        first.data()->variables.entry_over(&static_cast<variable_node<real>*>(target)->value_ref());
+        first->data()->variables.entry_over(&static_cast<variable_node<real>*>(target)->value_ref());
     if (entry && entry->second.second->node_identity() == target)
         parser_.usage.note_assignment_target(entry->first, atk_variable);
 }

@@ -80,7 +80,7 @@ generator::node_ptr generator::vector_element(const std::string& name, vector_ho
         // A named fixed vector: the element is a variable over its storage,
         // shared by every later use while the vector is in scope.
         T* storage = holder->data() + k;
-        scope_element<T>& reused = parser_.scopes.take_up_vector_element(storage);
+        const scope_element<T>& reused = parser_.scopes.take_up_vector_element(storage);
         if (reused.var_node) {
             result = reused.var_node;
         } else {
@@ -218,14 +218,15 @@ const void* generator::vector_target_address(node_ptr target) const
 
 void generator::note_vector_assignment(node_ptr target)
 {
-    if (!parser_.usage.collect_assignments || parser_.symbol_tables.empty() || !parser_.symbol_tables.front().valid())
+    const symbol_table<T>* first = parser_.first_valid_table();
+    if (!parser_.usage.collect_assignments || !first)
         return;
     const vector_holder<T>* holder = nullptr;
     if (target->node_type() == nk_vector)
         holder = &static_cast<vector_node<T>*>(target)->holder();
     else if (vector_element_node<T>* element = as_vector_element(target))
         holder = element->holder();
-    for (const auto& entry : parser_.symbol_tables.front().data()->vectors.map) {
+    for (const auto& entry : first->data()->vectors.map) {
         if (entry.second.second == holder) {
             parser_.usage.note_assignment_target(entry.first, vtk_vector);
             return;

@@ -79,7 +79,7 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
         return parse_define_string_statement(name, initialiser);
 
     node_ptr target = nullptr;
-    element& found = scopes.find_scope_element(name, scope_none);
+    const element& found = scopes.find_scope_element(name, scope_none);
     if (found.name == name && found.active) {
         record_error(em_syntax, current_token(), "ERR181 - Illegal redefinition of local variable: '" + name + "'",
                      ORMECA_SITE);
@@ -168,18 +168,15 @@ parser<real>::node_ptr parser<real>::parse_define_constvar_statement()
     const T value = initialiser->evaluate();
     release_node(initialiser);
 
-    element& found = scopes.find_scope_element(name, scope_none);
+    const element& found = scopes.find_scope_element(name, scope_none);
     if (found.name == name && found.active) {
         record_error(em_syntax, current_token(), "ERR192 - Illegal redefinition of local variable: '" + name + "'",
                      ORMECA_SITE);
         return nullptr;
     }
     if (reactivate_element(scopes, found, name, sek_constant)) {
-        // Earlier uses hold copies of the old value, never this node. The
-        // new one is made first: the element never holds a freed node.
-        node_ptr renewed = create_node<literal_node<T>>(value);
-        delete found.var_node;
-        found.var_node = renewed;
+        // Earlier uses hold copies of the old value, never this node.
+        scopes.renew_constant(found, create_node<literal_node<T>>(value));
     } else {
         element e = new_scope_element<T>(name, scope_depth, sek_constant);
         e.var_node = create_node<literal_node<T>>(value);
@@ -208,7 +205,7 @@ parser<real>::node_ptr parser<real>::parse_uninitialised_var_statement(const std
         return nullptr;
     }
 
-    element& found = scopes.find_scope_element(name, scope_none);
+    const element& found = scopes.find_scope_element(name, scope_none);
     if (found.name == name && found.active) {
         record_error(em_syntax, current_token(), "ERR196 - Illegal redefinition of local variable: '" + name + "'",
                      ORMECA_SITE);

@@ -60,15 +60,15 @@ bool add_or_release(local_scope_manager<T>& scopes, scope_element<T>& e)
 // The element of an earlier definition of exactly this name and kind, left
 // inactive by the end of its scope with its storage, taken up again.
 template <typename T>
-bool reactivate_element(local_scope_manager<T>& scopes, scope_element<T>& e, const std::string& name, int kind)
+bool reactivate_element(local_scope_manager<T>& scopes, const scope_element<T>& e, const std::string& name,
+                        int kind)
 {
     const bool holds_storage = kind == sek_string   ? e.str_node != nullptr
                                : kind == sek_vector ? e.vec_holder != nullptr
                                                     : e.var_node != nullptr;
     if (e.active || e.name != name || e.kind != kind || !holds_storage)
         return false;
-    scopes.reactivate_scope_element(e);
-    return true;
+    return scopes.reactivate_scope_element(e);
 }
 
 } // namespace ormeca::details

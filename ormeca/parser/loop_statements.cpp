@@ -178,7 +178,7 @@ parser<real>::node_ptr parser<real>::parse_for_loop()
                 return nullptr;
             }
             const std::string name = current_token().text;
-            scope_element<T>& found = scopes.find_scope_element(name, scope_none);
+            const scope_element<T>& found = scopes.find_scope_element(name, scope_none);
             if (found.active && found.name == name) {
                 record_error(em_syntax, current_token(),
                              "ERR078 - For-loop variable '" + name + "' is being shadowed by a previous declaration",

@@ -1,6 +1,7 @@
 #include "ormeca/parser/parser.hpp"
 
 #include <stdexcept>
+#include <utility>
 
 #include "ormeca/numeric/binary_operators.hpp"
 #include "ormeca/numeric/unary_operators.hpp"
@@ -133,18 +134,30 @@ void parser<real>::record_immutable_symbol(const token& t, const range& storage)
     immutable_ranges[storage] = t;
 }
 
-bool parser<real>::any_symbol_table_valid() const
+bool parser<real>::any_symbol_table_valid() const { return first_valid_table() != nullptr; }
+
+const symbol_table<real>* parser<real>::first_valid_table() const
 {
     for (const auto& table : symbol_tables)
         if (table.valid())
-            return true;
-    return false;
+            return &table;
+    return nullptr;
+}
+
+symbol_table<real>* parser<real>::first_valid_table()
+{
+    return const_cast<symbol_table<T>*>(std::as_const(*this).first_valid_table());
+}
+
+bool parser<real>::table_symbol_name(const std::string& name) const
+{
+    const symbol_table<T>* first = first_valid_table();
+    return first && first->is_valid_symbol_name(name, true);
 }
 
 variable_slot<real>* parser<real>::variable_slot_in_tables(const std::string& name) const
 {
-    if (symbol_tables.empty() || !symbol_tables.front().valid() ||
-        !symbol_tables.front().is_valid_symbol_name(name, true))
+    if (!table_symbol_name(name))
         return nullptr;
     for (const auto& table : symbol_tables)
         if (variable_slot<real>* slot = table.variable_slot(name))
@@ -160,8 +173,7 @@ parser<real>::node_ptr parser<real>::variable_node_in_tables(const std::string& 
 
 bool parser<real>::is_constant_in_tables(const std::string& name) const
 {
-    if (symbol_tables.empty() || !symbol_tables.front().valid() ||
-        !symbol_tables.front().is_valid_symbol_name(name, true))
+    if (!table_symbol_name(name))
         return false;
     for (const auto& table : symbol_tables)
         if (table.is_constant(name))

@@ -144,8 +144,14 @@ public:
     void record_immutable_symbol(const details::token& t, const range& storage);
     generator_type& generator() { return generator_; }
 
-    // Over the expression's tables, in registration order.
+    // Over the expression's tables, in registration order. A handle without
+    // a table (reset, even by a resolver while the compile runs) takes part
+    // in no lookup: the first table is the first valid one.
     bool any_symbol_table_valid() const;
+    const symbol_table<T>* first_valid_table() const;
+    symbol_table<T>* first_valid_table();
+    // The check that precedes a lookup of a variable, string or vector.
+    bool table_symbol_name(const std::string& name) const;
     details::variable_slot<T>* variable_slot_in_tables(const std::string& name) const;
     node_ptr variable_node_in_tables(const std::string& name) const;
     bool is_constant_in_tables(const std::string& name) const;

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <limits>
 
-// The elements of one name and index in the order the lookups walk them.
-// A lookup takes the first element not deeper than the current block (and
-// active, when it asks), however many hidden ones come before it: each node
-// knows the least depth under it, so the walk takes O(log n) steps. A treap:
-// the random priorities keep it balanced whatever order the keys come in.
+// Elements of one name and index in the order a lookup walks them. A lookup
+// takes the first element not deeper than the current block, however many
+// hidden ones come before it: each node knows the least depth under it, so
+// the walk takes O(log n) steps. A treap: the random priorities keep it
+// balanced whatever order the keys come in.
 namespace ormeca::details {
 
 struct lookup_node {
@@ -18,12 +18,9 @@ struct lookup_node {
     lookup_node* left = nullptr;
     lookup_node* right = nullptr;
     std::uint32_t priority = 0;
-    // The element's depth, and its depth while it is active (none when not).
     std::size_t depth = none;
-    std::size_t active_depth = none;
-    // The least of each over this node and those under it.
+    // The least depth over this node and those under it.
     std::size_t least_depth = none;
-    std::size_t least_active_depth = none;
 };
 
 class lookup_tree {
@@ -41,27 +38,25 @@ public:
     {
         root_ = erase(root_, n, before);
     }
-    // After n's depth or activity changed; n keeps its place.
+    // After n's depth changed; n keeps its place.
     template <typename Before>
     void refresh(lookup_node* n, Before before)
     {
         refresh(root_, n, before);
     }
 
-    // The first node, in order, whose depth is at most depth (and which is
-    // active, with active_only); null when there is none.
-    lookup_node* first_within(std::size_t depth, bool active_only) const
+    // The first node, in order, whose depth is at most depth; null when
+    // there is none.
+    lookup_node* first_within(std::size_t depth) const
     {
-        const auto least = [active_only](const lookup_node* n) {
-            return n ? (active_only ? n->least_active_depth : n->least_depth) : lookup_node::none;
-        };
+        const auto least = [](const lookup_node* n) { return n ? n->least_depth : lookup_node::none; };
         lookup_node* n = root_;
         if (!n || least(n) > depth)
             return nullptr;
         for (;;) {
             if (least(n->left) <= depth)
                 n = n->left;
-            else if ((active_only ? n->active_depth : n->depth) <= depth)
+            else if (n->depth <= depth)
                 return n;
             else
                 n = n->right;
@@ -72,13 +67,9 @@ private:
     static void pull(lookup_node* n)
     {
         n->least_depth = n->depth;
-        n->least_active_depth = n->active_depth;
-        for (const lookup_node* c : {n->left, n->right}) {
-            if (c) {
+        for (const lookup_node* c : {n->left, n->right})
+            if (c)
                 n->least_depth = std::min(n->least_depth, c->least_depth);
-                n->least_active_depth = std::min(n->least_active_depth, c->least_active_depth);
-            }
-        }
     }
 
     using side = lookup_node* lookup_node::*;

@@ -63,8 +63,26 @@ bool local_scope_manager<T>::comes_before(const lookup_node* a, const lookup_nod
 }
 
 template <typename T>
-bool local_scope_manager<T>::repeats_active(const lookup_tree* group, const element& e) const
+bool local_scope_manager<T>::deeper_first(const lookup_node* a, const lookup_node* b)
 {
+    if (a->depth != b->depth)
+        return a->depth > b->depth;
+    return comes_before(static_cast<const active_node*>(a)->of, static_cast<const active_node*>(b)->of);
+}
+
+template <typename T>
+bool local_scope_manager<T>::repeats_active(const group_trees* group, const element& e) const
+{
+    // An element of a vector is the one over its value, whatever its name
+    // and index say: another vector of the name may be in scope around it.
+    if (e.kind == sek_vector_element) {
+        const T* storage = storage_read_by(e);
+        const auto over = storage ? by_storage_.find(storage) : by_storage_.end();
+        return over != by_storage_.end() && over->second->kind == sek_vector_element && over->second->active &&
+               over->second->depth <= e.depth;
+    }
+    if (!group)
+        return false;
     const auto found = active_by_kind_.lower_bound(kind_key(group, e.size, e.kind, 0, nullptr));
     return found != active_by_kind_.end() && std::get<0>(*found) == group && std::get<1>(*found) == e.size &&
            std::get<2>(*found) == e.kind && std::get<3>(*found) <= e.depth;
@@ -73,13 +91,11 @@ bool local_scope_manager<T>::repeats_active(const lookup_tree* group, const elem
 template <typename T>
 bool local_scope_manager<T>::add_scope_element(const element& e)
 {
-    sync_pending();
-    if (const lookup_tree* group = by_name_.find(e.name, e.index); group && repeats_active(group, e))
+    if (repeats_active(by_name_.find(e.name, e.index), e))
         return false;
 
     // Whatever may fail comes first; once the copy is stored nothing can.
-    lookup_tree& group = by_name_.group(e.name, e.index);
-    make_room_for(pending_, entries_.size() + 1);
+    group_trees& group = by_name_.group(e.name, e.index);
     make_room_for(moved_, entries_.size() + 1);
     const auto storage = claim(by_storage_, storage_read_by(e));
     std::pair<typename std::unordered_map<const T*, element*>::iterator, bool> vector_storage{vectors_by_storage_.end(), false};
@@ -110,17 +126,20 @@ bool local_scope_manager<T>::add_scope_element(const element& e)
         storage.first->second = added;
     if (vector_storage.second)
         vector_storage.first->second = added;
-    sort_moved();
+    if (added->kind != sek_vector_element)
+        sort_moved();
     entry& x = entries_.back();
     x.sorted_depth = x.depth = added->depth;
-    x.active_depth = added->active ? added->depth : lookup_node::none;
     x.ticket = ++highest_ticket_;
-    // xorshift32: any spread of priorities keeps the tree balanced.
+    // xorshift32: any spread of priorities keeps the trees balanced.
     priority_seed_ ^= priority_seed_ << 13;
     priority_seed_ ^= priority_seed_ >> 17;
     priority_seed_ ^= priority_seed_ << 5;
-    x.priority = priority_seed_;
-    group.insert(&x, comes_before);
+    x.priority = x.in_active.priority = priority_seed_;
+    x.in_active.of = &x;
+    group.all.insert(&x, comes_before);
+    if (added->active)
+        link_active(x, added->depth);
     return true;
 }
 
@@ -147,18 +166,26 @@ void local_scope_manager<T>::file_active(entry& x, std::size_t depth)
 }
 
 template <typename T>
+void local_scope_manager<T>::link_active(entry& x, std::size_t depth)
+{
+    x.active_depth = x.in_active.depth = depth;
+    x.group->active.insert(&x.in_active, deeper_first);
+}
+
+template <typename T>
 void local_scope_manager<T>::unfile_active(entry& x)
 {
     active_by_depth_.erase(x.depth_at);
     active_by_kind_.erase(x.kind_at);
-    x.active_depth = lookup_node::none;
+    x.group->active.erase(&x.in_active, deeper_first);
+    x.active_depth = scope_none;
 }
 
 template <typename T>
 void local_scope_manager<T>::sync(entry& x)
 {
     const element& e = *x.e;
-    const bool was_active = x.active_depth != lookup_node::none;
+    const bool was_active = x.active_depth != scope_none;
     if (!x.live || (e.active == was_active && e.depth == x.depth))
         return;
     const auto old_depth_at = x.depth_at;
@@ -169,24 +196,16 @@ void local_scope_manager<T>::sync(entry& x)
     if (was_active) {
         active_by_depth_.erase(old_depth_at);
         active_by_kind_.erase(old_kind_at);
+        x.group->active.erase(&x.in_active, deeper_first);
+        x.active_depth = scope_none;
     }
     x.depth = e.depth;
-    x.active_depth = e.active ? e.depth : lookup_node::none;
-    x.group->refresh(&x, comes_before);
+    x.group->all.refresh(&x, comes_before);
+    if (e.active)
+        link_active(x, e.depth);
     if (x.depth != x.sorted_depth && !x.moved) {
         x.moved = true;
         moved_.push_back(&x);
-    }
-}
-
-template <typename T>
-void local_scope_manager<T>::sync_pending()
-{
-    while (!pending_.empty()) {
-        entry* x = pending_.back();
-        sync(*x);
-        x->pending = false;
-        pending_.pop_back();
     }
 }
 
@@ -196,9 +215,13 @@ void local_scope_manager<T>::sort_moved()
     // The order the elements had, which a stable sort keeps among equals.
     std::sort(moved_.begin(), moved_.end(),
               [](const entry* a, const entry* b) { return comes_before(a, b); });
-    for (entry* x : moved_)
-        if (x->live)
-            x->group->erase(x, comes_before);
+    for (entry* x : moved_) {
+        if (!x->live)
+            continue;
+        x->group->all.erase(x, comes_before);
+        if (x->active_depth != scope_none)
+            x->group->active.erase(&x->in_active, deeper_first);
+    }
     // Deeper now: first among those it joins, which were after it. Less
     // deep: last among them, which were before it.
     for (auto at = moved_.rbegin(); at != moved_.rend(); ++at)
@@ -212,35 +235,34 @@ void local_scope_manager<T>::sort_moved()
         if (!x->live)
             continue;
         x->sorted_depth = x->depth;
-        x->group->insert(x, comes_before);
+        x->group->all.insert(x, comes_before);
+        if (x->active_depth != scope_none)
+            x->group->active.insert(&x->in_active, deeper_first);
     }
     moved_.clear();
 }
 
 template <typename T>
-scope_element<T>& local_scope_manager<T>::find(const std::string& name, std::size_t index, bool active_only)
+const scope_element<T>& local_scope_manager<T>::find(const std::string& name, std::size_t index, bool active_only)
 {
-    sync_pending();
-    lookup_tree* const group = by_name_.find(name, index);
-    lookup_node* const found = group ? group->first_within(scope_depth_, active_only) : nullptr;
+    const group_trees* group = by_name_.find(name, index);
+    if (!group)
+        return null_element_;
+    const lookup_node* found = (active_only ? group->active : group->all).first_within(scope_depth_);
     if (!found)
         return null_element_;
-    entry& x = *static_cast<entry*>(found);
-    if (!x.e->active && !x.pending) {
-        x.pending = true;
-        pending_.push_back(&x);
-    }
-    return *x.e;
+    return *(active_only ? static_cast<const active_node*>(found)->of : static_cast<const entry*>(found))->e;
 }
 
 template <typename T>
-scope_element<T>& local_scope_manager<T>::find_scope_element(const std::string& name, std::size_t index)
+const scope_element<T>& local_scope_manager<T>::find_scope_element(const std::string& name, std::size_t index)
 {
     return find(name, index, false);
 }
 
 template <typename T>
-scope_element<T>& local_scope_manager<T>::find_active_scope_element(const std::string& name, std::size_t index)
+const scope_element<T>& local_scope_manager<T>::find_active_scope_element(const std::string& name,
+                                                                          std::size_t index)
 {
     return find(name, index, true);
 }
@@ -270,32 +292,39 @@ void local_scope_manager<T>::take_up(entry& x)
 }
 
 template <typename T>
-void local_scope_manager<T>::reactivate_scope_element(element& e)
+bool local_scope_manager<T>::reactivate_scope_element(const element& e)
 {
-    sync_pending();
-    if (entry* x = entry_of(e)) {
-        take_up(*x);
-    } else {
-        e.active = true;
-        e.depth = scope_depth_;
-    }
-    ++e.ref_count;
+    entry* x = entry_of(e);
+    if (!x)
+        return false;
+    take_up(*x);
+    ++x->e->ref_count;
+    return true;
 }
 
 template <typename T>
-scope_element<T>& local_scope_manager<T>::take_up_vector_element(const T* storage)
+void local_scope_manager<T>::renew_constant(const element& e, expression_node<T>* node) noexcept
+{
+    entry* x = entry_of(e);
+    if (!x || e.kind != sek_constant) {
+        delete node;
+        return;
+    }
+    delete x->e->var_node;
+    x->e->var_node = node;
+}
+
+template <typename T>
+const scope_element<T>& local_scope_manager<T>::take_up_vector_element(const T* storage)
 {
     const auto found = by_storage_.find(storage);
     if (found == by_storage_.end() || found->second->kind != sek_vector_element)
         return null_element_;
-    element& e = *found->second;
+    const element& e = *found->second;
     // An active element is in a block still open, at a depth not above the
     // current one: it stays with that block.
-    if (!e.active) {
-        sync_pending();
-        if (entry* x = entry_of(e))
-            take_up(*x);
-    }
+    if (entry* x = entry_of(e); x && !e.active)
+        take_up(*x);
     return e;
 }
 
@@ -332,9 +361,9 @@ void local_scope_manager<T>::forget_storage(const element& e)
 template <typename T>
 void local_scope_manager<T>::unlink(entry& x)
 {
-    if (x.active_depth != lookup_node::none)
+    if (x.active_depth != scope_none)
         unfile_active(x);
-    x.group->erase(&x, comes_before);
+    x.group->all.erase(&x, comes_before);
     x.live = false;
 }
 
@@ -382,7 +411,6 @@ void local_scope_manager<T>::clear_scope_elements()
     by_name_.clear();
     active_by_depth_.clear();
     active_by_kind_.clear();
-    pending_.clear();
     moved_.clear();
     by_storage_.clear();
     vectors_by_storage_.clear();
@@ -393,13 +421,11 @@ void local_scope_manager<T>::clear_scope_elements()
 template <typename T>
 void local_scope_manager<T>::deactivate_scope()
 {
-    sync_pending();
     auto at = active_by_depth_.lower_bound(depth_key(scope_depth_, nullptr));
     while (at != active_by_depth_.end()) {
         entry& x = *(at++)->second;
         x.e->active = false;
         unfile_active(x);
-        x.group->refresh(&x, comes_before);
     }
 }
 

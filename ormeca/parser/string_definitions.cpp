@@ -11,7 +11,7 @@ using real = numeric::real;
 parser<real>::node_ptr parser<real>::parse_define_string_statement(const std::string& name, node_ptr initialiser)
 {
     node_ptr target = nullptr;
-    scope_element<T>& found = scopes.find_scope_element(name, scope_none);
+    const scope_element<T>& found = scopes.find_scope_element(name, scope_none);
     if (found.name == name) {
         if (found.active) {
             record_error(em_syntax, current_token(), "ERR172 - Illegal redefinition of local variable: '" + name + "'",

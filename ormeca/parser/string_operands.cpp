@@ -138,14 +138,13 @@ parser<real>::node_ptr parser<real>::parse_string_symbol()
     // A string that a table marks constant compiles to a copy of its text.
     bool constant = false;
 
-    scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
+    const scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
     if (local.active && local.kind == sek_string && local.str_node) {
         variable = local.str_node;
         usage.note_symbol(name, uk_local_string);
     } else {
         const symbol_table<T>* holder = nullptr;
-        if (!symbol_tables.empty() && symbol_tables.front().valid() &&
-            symbol_tables.front().is_valid_symbol_name(name, true)) {
+        if (table_symbol_name(name)) {
             for (const auto& table : symbol_tables) {
                 if (string_slot<T>* slot = table.valid() ? table.data()->strings.get(name) : nullptr) {
                     resolved_strings_.hold(slot);

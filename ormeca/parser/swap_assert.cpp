@@ -51,7 +51,7 @@ parser<real>::node_ptr parser<real>::parse_swap_statement()
             resolved_variables_.hold(slot);
             record_if_immutable(name, slot);
         } else {
-            scope_element<T>& local = scopes.find_scope_element(name, scope_none);
+            const scope_element<T>& local = scopes.find_scope_element(name, scope_none);
             if (local.active && local.name == name && local.kind == sek_variable)
                 operands[i] = local.var_node;
         }

@@ -132,7 +132,7 @@ parser<real>::node_ptr parser<real>::parse_table_symbol(bool resolver_allowed)
     }
 
     // Local definitions of the text.
-    scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
+    const scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
     if (local.active && iequal(local.name, name)) {
         if (local.kind == sek_constant || local.kind == sek_variable) {
             usage.note_symbol(name, uk_local_variable);
@@ -217,13 +217,13 @@ parser<real>::node_ptr parser<real>::resolve_unknown_symbol(const std::string& n
     const auto with_reason = [&](const std::string& text) {
         return error_text.empty() ? text : text + " - " + error_text;
     };
-    // With locals but no table there is nothing to resolve into.
-    if (symbol_tables.empty())
+    // With locals but no valid table there is nothing to resolve into.
+    symbol_table<T>* const first = first_valid_table();
+    if (!first)
         return refuse_without_table(name);
-    symbol_table<T>& first = symbol_tables.front();
 
     if (symbol_resolver->mode == unknown_symbol_resolver::extended_mode) {
-        if (ask_hook([&] { return symbol_resolver->resolve_into_table(name, first, error_text); }))
+        if (ask_hook([&] { return symbol_resolver->resolve_into_table(name, *first, error_text); }))
             if (node_ptr node = parse_table_symbol(false))
                 return node;
         record_error(em_symbol, current_token(), with_reason("ERR231 - Failed to resolve symbol: '" + name + "'"),
@@ -238,9 +238,9 @@ parser<real>::node_ptr parser<real>::resolve_unknown_symbol(const std::string& n
     bool defined = false;
     if (ask_hook([&] { return symbol_resolver->resolve_symbol(name, kind, value, error_text); })) {
         if (kind == unknown_symbol_resolver::variable_kind)
-            defined = first.define_variable(name, value);
+            defined = first->define_variable(name, value);
         else if (kind == unknown_symbol_resolver::constant_kind)
-            defined = first.define_constant(name, value);
+            defined = first->define_constant(name, value);
     }
     // The new table entry is then read like any other.
     if (defined && variable_slot_in_tables(name))

@@ -100,7 +100,7 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
     // An inactive vector of the same name and size is taken up again, with
     // what its storage holds.
     vector_holder<T>* holder = nullptr;
-    scope_element<T>& found = scopes.find_scope_element(name, scope_none);
+    const scope_element<T>& found = scopes.find_scope_element(name, scope_none);
     if (found.name == name) {
         if (found.active)
             return fail("ERR159 - Illegal redefinition of local vector: '" + name + "'");

@@ -11,7 +11,7 @@ using real = numeric::real;
 
 vector_holder<real>* parser<real>::local_vector_holder(const std::string& name)
 {
-    scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
+    const scope_element<T>& local = scopes.find_active_scope_element(name, scope_none);
     return local.active && local.kind == sek_vector && iequal(local.name, name) ? local.vec_holder : nullptr;
 }
 
@@ -24,7 +24,7 @@ parser<real>::node_ptr parser<real>::parse_vector_reference()
         return nullptr;
     };
     if (!holder) {
-        if (symbol_tables.empty() || !symbol_tables.front().is_valid_symbol_name(name, true))
+        if (!table_symbol_name(name))
             return not_a_vector();
         for (const auto& table : symbol_tables) {
             if (!table.valid())

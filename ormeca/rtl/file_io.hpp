@@ -65,7 +65,7 @@ private:
 template <typename T>
 class file_function : public package_function<T> {
 public:
-    file_function(handle_table& table, const char* sequence, int kind = grk_scalar, unsigned written = 0)
+    file_function(handle_table& table, const char* sequence, int kind = grk_scalar, std::uint64_t written = 0)
         : package_function<T>(sequence, kind, written), table_(table)
     {
     }
@@ -106,7 +106,7 @@ public:
 template <typename T>
 class transfer_function : public file_function<T> {
 public:
-    explicit transfer_function(handle_table& table, unsigned written = 0)
+    explicit transfer_function(handle_table& table, std::uint64_t written = 0)
         : file_function<T>(table, "TS|TST|TV|TVT", grk_scalar, written)
     {
     }
@@ -132,7 +132,7 @@ template <typename T>
 class read final : public transfer_function<T> {
 public:
     // Its one string or vector is written: an immutable one is refused.
-    explicit read(handle_table& table) : transfer_function<T>(table, 1) {}
+    explicit read(handle_table& table) : transfer_function<T>(table, 1 << 0) {}
     T operator()(const std::size_t& prototype, parameter_list& parameters) override;
 };
 

@@ -90,8 +90,16 @@ void expression<T>::set_root_node(details::expression_node<T>* node)
 {
     if (!node)
         return;
-    // Made before the old body goes: when memory runs out the expression stays as it was.
-    auto* block = new details::expression_block<T>(node);
+    // Made before the old body goes: when memory runs out the expression
+    // stays as it was, and the tree it was given goes.
+    details::expression_block<T>* block = nullptr;
+    try {
+        block = new details::expression_block<T>(node);
+    } catch (...) {
+        if (!details::is_shared_leaf(node))
+            details::collect_and_delete_nodes(node);
+        throw;
+    }
     // The depth is known since the node was made; what it costs is read once here.
     block->stack_need = details::evaluation_stack_need(node->compute_depth());
     adopt_block(block);

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <vector>
 
-#include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/functions/parameter_store.hpp"
 #include "ormeca/numeric/memory_reserve.hpp"
@@ -61,8 +60,9 @@ public:
     // table. A compile hands over the shares it took (retained_* below).
     void retain_variable(variable_slot<T>* slot)
     {
-        slot->acquire();
+        // Once the list holds it: a push that finds no memory takes no share.
         retained_variables.push_back(slot);
+        slot->acquire();
     }
 
     std::size_t ref_count = 1;
@@ -95,7 +95,9 @@ public:
     void register_symbol_table(const symbol_table<T>& table);
     const symbol_table_list<T>& symbol_tables() const { return tables_; }
 
-    // Replaces the body by a fresh one over node; a null node changes nothing.
+    // Replaces the body by a fresh one over node, which is the expression's
+    // from the call on, freed when no body can be made for it; a null node
+    // changes nothing.
     void set_root_node(details::expression_node<T>* node);
     // Replaces the body by one made complete elsewhere, taking it over.
     void adopt_block(details::expression_block<T>* block) noexcept;

@@ -5,10 +5,12 @@
 namespace ormeca::details {
 
 // The count of holders of a table entry that compiled trees share with the
-// table (variable_slot, vector_slot): the table holds the first share, each
-// tree that resolved the entry one more, and the last to let go deletes it.
-// Entry's destructor is private, with table_share<Entry> its friend, so
-// that nothing else deletes it.
+// table (variable_slot, vector_slot, string_slot): the table holds the first
+// share; a compile takes one for each entry it resolves (table_holds.hpp),
+// which its finished tree keeps; an imported variable holds the variable
+// whose value it shares. The last to let go deletes the entry. Entry's
+// destructor is private, with table_share<Entry> its friend, so that
+// nothing else deletes it.
 template <typename Entry>
 class table_share {
 public:

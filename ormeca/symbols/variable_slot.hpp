@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 
 #include <mpfr.h>
@@ -25,11 +24,8 @@ class variable_slot : public table_share<variable_slot<T>> {
 public:
     using filler = const T& (*)(mpfr_prec_t);
 
-    explicit variable_slot(const T& value) : value_(value), node_(value_), source_(nullptr) { count_one(); }
-    explicit variable_slot(filler make) : value_(0, MPFR_PREC_MIN), node_(value_), source_(nullptr), filler_(make)
-    {
-        count_one();
-    }
+    explicit variable_slot(const T& value) : value_(value), node_(value_), source_(nullptr) {}
+    explicit variable_slot(filler make) : value_(0, MPFR_PREC_MIN), node_(value_), source_(nullptr), filler_(make) {}
 
     // A variable that shares another slot's value (an imported variable).
     // A slot imported in turn shares the value its source shares: the one
@@ -38,7 +34,6 @@ public:
         : value_(0, MPFR_PREC_MIN), node_(source->owner().value_), source_(&source->owner())
     {
         source_->acquire();
-        count_one();
     }
 
     variable_node<T>* node()
@@ -62,26 +57,14 @@ public:
     bool immutable() const { return immutable_; }
     void mark_immutable() { immutable_ = true; }
 
-    // Slots alive in the process, to show that clearing frees them. Tables
-    // on other threads make and drop slots at the same time, hence atomic.
-    static std::size_t live_count() { return live().load(std::memory_order_relaxed); }
-
 private:
     friend class table_share<variable_slot>;
 
     ~variable_slot()
     {
-        live().fetch_sub(1, std::memory_order_relaxed);
         if (source_)
             source_->release();
     }
-
-    static std::atomic<std::size_t>& live()
-    {
-        static std::atomic<std::size_t> count{0};
-        return count;
-    }
-    static void count_one() { live().fetch_add(1, std::memory_order_relaxed); }
 
     variable_slot& owner() { return source_ ? *source_ : *this; }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "ormeca/numeric/constants.hpp"
+#include "support/mpfr_allocations.hpp"
 
 namespace ormeca::testing {
 namespace {
@@ -66,10 +67,13 @@ TEST(FunctionCompositor, RefusedNamesAndParametersLeaveNoRecord)
         EXPECT_FALSE(k.define(r.name, r.parameters, "{ x }")) << r.name;
         EXPECT_EQ(k.c.error_count(), 0u) << r.name;
     }
-    // A failed predeclaration keeps nothing that would refuse the next try.
+    // A failed predeclaration keeps nothing that would refuse the next try,
+    // nor anything at all: a second leaves the heap where the first did.
     EXPECT_FALSE(k.define("pi", {"x"}, "{ x }"));
     EXPECT_EQ(k.c.error_count(), 0u);
-    EXPECT_EQ(compositor::base_func::live_count(), 0u);
+    mpfr_allocations values;
+    EXPECT_FALSE(k.define("pi", {"x"}, "{ x }"));
+    EXPECT_EQ(values.bytes_held(), 0);
 }
 
 // After a refused definition the name is free: f(x) defined now takes and
@@ -147,6 +151,19 @@ TEST(FunctionCompositor, ABodysOwnUninitialisedDefinitionIsAnOrdinaryLocal)
     EXPECT_EQ(k.value("m(3, 5)"), -2);
 }
 
+// A body's block may define a vector again inside the scope of another of
+// its name, as a prompt line's may: each y[k] reads the innermost y.
+TEST(FunctionCompositor, ABodysVectorDefinedAgainInsideAnotherOfItsNameHasElementsOfItsOwn)
+{
+    composing k;
+    ASSERT_TRUE(k.define("f", {"x"},
+                         "~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; y[0]; ~{ var y[2] := {7,8}; y[0] * x } }"));
+    ASSERT_TRUE(k.define("g", {"x"},
+                         "~{ var y[1] := {1} }; ~{ var y[2] := {3,4}; -y[0] + ~{ var y[1] := {7}; -y[0] * x } }"));
+    EXPECT_EQ(k.value("f(2)"), 7 * 2);
+    EXPECT_EQ(k.value("g(2)"), -3 - 7 * 2);
+}
+
 TEST(FunctionCompositor, ParametersAndLocalsKeepTheLastCallsValues)
 {
     composing k;
@@ -169,58 +186,84 @@ TEST(FunctionCompositor, BodiesKeepReadingTheTableVariablesTheyWereCompiledAgain
     k.variables.define_variable("v", real(5));
     ASSERT_TRUE(k.define("f", {"x"}, "{ x + v }"));
     EXPECT_EQ(k.value("f(1)"), 6);
-    const std::size_t slots = details::variable_slot<real>::live_count();
-    // The front end drops the variables before each line.
-    k.variables.clear_variables();
-    k.variables.define_variable("v", real(100));
-    EXPECT_EQ(k.value("f(1)"), 6);
-    EXPECT_EQ(details::variable_slot<real>::live_count(), slots);
+    // The front end drops the variables before each line; the body keeps
+    // its v, and each line's own v goes with the next line.
+    const auto line = [&](int v) {
+        k.variables.clear_variables();
+        k.variables.define_variable("v", real(v));
+        return k.value("f(1)");
+    };
+    EXPECT_EQ(line(100), 6);
+    mpfr_allocations values;
+    for (int v = 101; v < 200; ++v)
+        EXPECT_EQ(line(v), 6);
+    EXPECT_EQ(values.bytes_held(), 0);
     // Table constants are copied in when the body compiles.
     ASSERT_TRUE(k.define("g", {"x"}, "{ x * pi }"));
     EXPECT_EQ(k.value("g(2)"), 2 * details::numeric::pi_at(1024));
 }
 
+// A round of definitions and removals keeps nothing: the heap stays where
+// the first round left it.
 TEST(FunctionCompositor, ARemovedOrReplacedCalleeLivesOnForItsCallers)
 {
     composing k;
-    ASSERT_TRUE(k.define("g", {"x"}, "{ x + 1 }"));
-    ASSERT_TRUE(k.define("f", {"x"}, "{ g(x) * 10 }"));
-    ASSERT_TRUE(k.define("g", {"x"}, "{ x + 2 }"));
-    EXPECT_EQ(k.value("f(1)"), 20);
-    EXPECT_EQ(k.value("g(1)"), 3);
-    k.c.remove_function("g", 1);
-    EXPECT_EQ(k.value("f(2)"), 30);
-    EXPECT_EQ(compositor::base_func::live_count(), 2u);
-    k.c.remove_function("f", 1);
-    EXPECT_EQ(compositor::base_func::live_count(), 0u);
+    const auto round = [&] {
+        ASSERT_TRUE(k.define("g", {"x"}, "{ x + 1 }"));
+        ASSERT_TRUE(k.define("f", {"x"}, "{ g(x) * 10 }"));
+        ASSERT_TRUE(k.define("g", {"x"}, "{ x + 2 }"));
+        EXPECT_EQ(k.value("f(1)"), 20);
+        EXPECT_EQ(k.value("g(1)"), 3);
+        k.c.remove_function("g", 1);
+        EXPECT_EQ(k.value("f(2)"), 30);
+        // The first g goes with f, its last caller.
+        k.c.remove_function("f", 1);
+        EXPECT_EQ(k.composed("f", 1), nullptr);
+    };
+    round();
+    mpfr_allocations values;
+    round();
+    EXPECT_EQ(values.bytes_held(), 0);
 }
 
-TEST(FunctionCompositor, TheLiveCountStaysFlatOverRedefinitionsAndEndsAtZero)
+// Each replaced function goes, save the one a caller keeps, and everything
+// goes with the compositor.
+TEST(FunctionCompositor, RedefinitionsKeepNoValueAndAllGoesWithTheCompositor)
 {
-    {
+    mpfr_allocations values;
+    const auto life = [&](int redefinitions) {
         composing k;
         ASSERT_TRUE(k.define("g", {"x"}, "{ x + 1 }"));
         ASSERT_TRUE(k.define("f", {"x"}, "{ if (x > 0) f(x - 1) + g(x); else 0; }"));
-        const std::size_t alive = compositor::base_func::live_count();
-        EXPECT_EQ(alive, 2u);
-        for (int i = 0; i < 10000; ++i)
+        ASSERT_TRUE(k.define("g", {"x"}, "{ x + 2 }"));
+        const long held = values.bytes_held();
+        for (int i = 0; i < redefinitions; ++i)
             ASSERT_TRUE(k.define("g", {"x"}, "{ x + 2 }"));
-        // The old g stays for f; each replaced one went.
-        EXPECT_EQ(compositor::base_func::live_count(), alive + 1);
+        EXPECT_EQ(values.bytes_held(), held);
         EXPECT_EQ(k.value("f(3)"), 3 + 2 + 1 + 3);
         EXPECT_EQ(k.value("g(3)"), 5);
-    }
-    EXPECT_EQ(compositor::base_func::live_count(), 0u);
+    };
+    // The first life makes what lasts for the process.
+    life(100);
+    const long held = values.bytes_held();
+    life(10000);
+    EXPECT_EQ(values.bytes_held(), held);
 }
 
 TEST(FunctionCompositor, RemovingEveryFunctionClearsTheTable)
 {
     composing k;
-    ASSERT_TRUE(k.define("g", {"x"}, "{ x + 1 }"));
-    ASSERT_TRUE(k.define("f", {"x"}, "{ g(x) }"));
-    k.c.remove_all_functions();
-    EXPECT_EQ(k.functions.data()->functions.count, 0u);
-    EXPECT_EQ(compositor::base_func::live_count(), 0u);
+    const auto round = [&] {
+        ASSERT_TRUE(k.define("g", {"x"}, "{ x + 1 }"));
+        ASSERT_TRUE(k.define("f", {"x"}, "{ g(x) }"));
+        k.c.remove_all_functions();
+        EXPECT_EQ(k.functions.data()->functions.count, 0u);
+        EXPECT_EQ(k.composed("f", 1), nullptr);
+    };
+    round();
+    mpfr_allocations values;
+    round();
+    EXPECT_EQ(values.bytes_held(), 0);
     EXPECT_TRUE(k.define("f", {"x"}, "{ x }"));
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "parser/parser_test_support.hpp"
+#include "support/mpfr_allocations.hpp"
 
 namespace ormeca::testing {
 namespace {
@@ -57,6 +58,16 @@ struct world {
     }
 };
 
+// What first compiles and evaluations make for good is made before the
+// values are counted: each world that compiles and goes must leave none.
+void make_lasting_state(const std::vector<std::string>& texts)
+{
+    world w;
+    for (const std::string& text : texts)
+        if (w.cc.compile(text))
+            w.cc.expr.value();
+}
+
 // Clears the table at the n-th ask.
 class clearing_check : public compilation_check_hook {
 public:
@@ -94,9 +105,10 @@ TEST(ClearsDuringCompile, TheCompilationCheckClearsAfterEachKindOfEntryWasTaken)
         {"x := x + y; x * 1", 7},
     };
     for (const auto& c : cases) {
+        make_lasting_state({c.text});
         int cleared_and_compiled = 0;
         for (int n = 1;; ++n) {
-            const std::size_t live = details::variable_slot<real>::live_count();
+            const mpfr_allocations values;
             {
                 world w;
                 clearing_check hook(w, n);
@@ -112,7 +124,7 @@ TEST(ClearsDuringCompile, TheCompilationCheckClearsAfterEachKindOfEntryWasTaken)
                     EXPECT_EQ(w.cc.expr.value(), c.value) << c.text << ", cleared at ask " << n;
                 }
             }
-            EXPECT_EQ(details::variable_slot<real>::live_count(), live) << c.text << ", cleared at ask " << n;
+            EXPECT_EQ(values.bytes_held(), 0) << c.text << ", cleared at ask " << n;
         }
         EXPECT_GT(cleared_and_compiled, 0) << c.text;
     }
@@ -152,7 +164,8 @@ TEST(ClearsDuringCompile, AResolverInEitherModeClearsAfterEntriesWereTaken)
             // The second text fails after the clear, on w: the entries taken are let go.
             for (const char* rest : {" + u", " + u + w"}) {
                 const std::string text = taken + rest;
-                const std::size_t live = details::variable_slot<real>::live_count();
+                make_lasting_state({taken + " + x"});
+                const mpfr_allocations values;
                 {
                     world w;
                     clearing_resolver resolver(w, mode, whole);
@@ -166,7 +179,7 @@ TEST(ClearsDuringCompile, AResolverInEitherModeClearsAfterEntriesWereTaken)
                     EXPECT_EQ(w.cc.table.variable_node("x"), nullptr);
                     EXPECT_NE(w.cc.table.variable_node("u"), nullptr);
                 }
-                EXPECT_EQ(details::variable_slot<real>::live_count(), live) << mode << whole << text;
+                EXPECT_EQ(values.bytes_held(), 0) << mode << whole << text;
             }
         }
     }

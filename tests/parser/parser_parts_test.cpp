@@ -167,9 +167,9 @@ TEST(ScopeManager, LookupsTakeTheFirstByDefinitionNumberDepthIndexAndName)
     // the list again.
     ASSERT_TRUE(scopes.add_scope_element(local("z", 1, false)));
     ASSERT_TRUE(scopes.add_scope_element(local("z", 2, false)));
-    details::scope_element<real>& first = scopes.find_scope_element("z");
+    const details::scope_element<real>& first = scopes.find_scope_element("z");
     ASSERT_EQ(first.depth, 1u);
-    scopes.reactivate_scope_element(first);
+    ASSERT_TRUE(scopes.reactivate_scope_element(first));
     EXPECT_EQ(first.depth, 3u);
     EXPECT_EQ(first.ref_count, 2u);
     EXPECT_EQ(&scopes.find_scope_element("z"), &first);
@@ -182,20 +182,27 @@ TEST(ScopeManager, LookupsTakeTheFirstByDefinitionNumberDepthIndexAndName)
     EXPECT_FALSE(first.active);
     EXPECT_TRUE(scopes.find_scope_element("w").active);
 
-    // An element found inactive and made active by its finder is left with
-    // its block as well.
+    // One taken up in a deeper block, with no definition since to sort it,
+    // is left with that block as well.
     ++depth;
-    details::scope_element<real>& old = scopes.find_scope_element("Y");
+    const details::scope_element<real>& old = scopes.find_scope_element("Y");
     ASSERT_FALSE(old.active);
-    old.active = true;
-    old.depth = depth;
+    ASSERT_TRUE(scopes.reactivate_scope_element(old));
+    EXPECT_EQ(old.depth, depth);
     EXPECT_EQ(&scopes.find_active_scope_element("y"), &old);
     scopes.deactivate_scope();
     --depth;
     EXPECT_FALSE(old.active);
 
+    // Only what the manager holds is taken up: a copy or the null element is not.
+    const details::scope_element<real> copy = old;
+    EXPECT_FALSE(scopes.reactivate_scope_element(copy));
+    EXPECT_FALSE(scopes.reactivate_scope_element(scopes.find_scope_element("none")));
+    EXPECT_FALSE(old.active);
+
     // A released element is no longer found under its name.
-    scopes.release_scope_element(scopes.find_scope_element("x"));
+    ASSERT_EQ(&scopes.find_scope_element("x"), &scopes.elements()[1]);
+    scopes.release_scope_element(scopes.elements()[1]);
     EXPECT_EQ(scopes.find_scope_element("x").depth, 2u);
 }
 
@@ -225,7 +232,7 @@ TEST(ScopeManager, AVectorElementIsFoundByItsStorageWhateverBlockMadeIt)
 
     // Taken up inside a block nested in a later one: it goes with that block.
     depth = 2;
-    details::scope_element<real>& u0 = scopes.take_up_vector_element(&first[0]);
+    const details::scope_element<real>& u0 = scopes.take_up_vector_element(&first[0]);
     ASSERT_EQ(u0.name, "u");
     EXPECT_TRUE(u0.active);
     EXPECT_EQ(u0.depth, 2u);
@@ -239,7 +246,7 @@ TEST(ScopeManager, AVectorElementIsFoundByItsStorageWhateverBlockMadeIt)
     depth = 1;
     ASSERT_TRUE(scopes.add_scope_element(element_over(second, "u", 0, 1)));
     depth = 2;
-    details::scope_element<real>& other = scopes.take_up_vector_element(&second);
+    const details::scope_element<real>& other = scopes.take_up_vector_element(&second);
     ASSERT_NE(&other, &u0);
     EXPECT_EQ(other.depth, 1u);
     scopes.deactivate_scope();
@@ -262,7 +269,8 @@ TEST(ScopeManager, AVectorElementIsFoundByItsStorageWhateverBlockMadeIt)
     EXPECT_EQ(scopes.take_up_vector_element(static_cast<real*>(x.data)).name, "???");
 
     // A released element reads nothing any more.
-    scopes.release_scope_element(u0);
+    ASSERT_EQ(&u0, &scopes.elements()[0]);
+    scopes.release_scope_element(scopes.elements()[0]);
     EXPECT_EQ(scopes.variable_node_over(&first[0]), nullptr);
     EXPECT_EQ(scopes.take_up_vector_element(&first[0]).name, "???");
 }

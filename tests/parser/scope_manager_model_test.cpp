@@ -8,10 +8,11 @@
 #include "parser/parser_test_support.hpp"
 
 // The local scope manager against the plain form of its rules, run side by
-// side on random calls: one list, sorted again at each definition (stably,
-// by definition number, depth, index and name), walked from its start by
-// every lookup. Whatever its indexes, the manager must find, refuse, take
-// up and deactivate the same elements.
+// side on random calls: one list, sorted again at each definition other than
+// of a vector element (stably, by definition number, depth, index and name),
+// walked from its start by every lookup; an active element is taken from
+// the deepest block that holds one. Whatever its indexes, the manager must
+// find, refuse, take up and deactivate the same elements.
 namespace ormeca::testing {
 namespace {
 
@@ -20,6 +21,8 @@ constexpr std::size_t none = details::scope_none;
 struct plain_element {
     std::string name;
     std::size_t size = none, index = none, depth = none, ref_count = 0, definition_number = 0;
+    // The depth it was sorted by.
+    std::size_t sorted_depth = none;
     int kind = details::sek_released;
     bool active = false;
     const real* storage = nullptr;
@@ -32,20 +35,32 @@ public:
     // The new element's number, or -1 when refused.
     long add(const plain_element& e)
     {
-        for (const std::size_t i : order_) {
-            const plain_element& x = elements_[i];
-            if (x.active && details::iequal(x.name, e.name) && x.depth <= e.depth && x.index == e.index &&
-                x.size == e.size && x.kind == e.kind)
+        // An element of a vector repeats the one over its value.
+        const bool of_vector = e.kind == details::sek_vector_element;
+        if (of_vector) {
+            const auto over = by_storage_.find(e.storage);
+            if (over != by_storage_.end() && elements_[over->second].kind == e.kind &&
+                elements_[over->second].active && elements_[over->second].depth <= e.depth)
                 return -1;
         }
+        for (const std::size_t i : order_) {
+            const plain_element& x = elements_[i];
+            if (!of_vector && x.active && details::iequal(x.name, e.name) && x.depth <= e.depth &&
+                x.index == e.index && x.size == e.size && x.kind == e.kind)
+                return -1;
+        }
+        if (!of_vector)
+            for (plain_element& x : elements_)
+                x.sorted_depth = x.depth;
         elements_.push_back(e);
+        elements_.back().sorted_depth = e.depth;
         const std::size_t id = elements_.size() - 1;
         order_.push_back(id);
         std::stable_sort(order_.begin(), order_.end(), [this](std::size_t a, std::size_t b) {
             const plain_element& x = elements_[a];
             const plain_element& y = elements_[b];
-            return std::tie(x.definition_number, x.depth, x.index, x.name) <
-                   std::tie(y.definition_number, y.depth, y.index, y.name);
+            return std::tie(x.definition_number, x.sorted_depth, x.index, x.name) <
+                   std::tie(y.definition_number, y.sorted_depth, y.index, y.name);
         });
         if (e.storage)
             by_storage_.emplace(e.storage, id);
@@ -53,12 +68,17 @@ public:
     }
     long find(const std::string& name, std::size_t index, bool active_only) const
     {
+        long found = -1;
         for (const std::size_t i : order_) {
             const plain_element& x = elements_[i];
-            if (x.depth <= depth_ && details::iequal(x.name, name) && x.index == index && (x.active || !active_only))
+            if (x.depth > depth_ || !details::iequal(x.name, name) || x.index != index || (active_only && !x.active))
+                continue;
+            if (!active_only)
                 return static_cast<long>(i);
+            if (found < 0 || x.depth > elements_[static_cast<std::size_t>(found)].depth)
+                found = static_cast<long>(i);
         }
-        return -1;
+        return found;
     }
     void take_up(std::size_t id)
     {
@@ -201,13 +221,13 @@ private:
             scopes_.release_scope_element(e);
     }
 
-    // A lookup, with the element found inactive then taken up by the call
-    // or by its finder's own hand, or left as it is.
+    // A lookup, with the element found inactive then taken up again, or
+    // left as it is.
     void find(bool active_only, bool take_up)
     {
         const std::string n = name();
         const std::size_t i = index();
-        details::scope_element<real>& found =
+        const details::scope_element<real>& found =
             active_only ? scopes_.find_active_scope_element(n, i) : scopes_.find_scope_element(n, i);
         const long got = id_of(found);
         const long expected = plain_.find(n, i, active_only);
@@ -215,13 +235,8 @@ private:
         trail_ += std::string(active_only ? " active" : " find") + n;
         if (!take_up || got < 0 || got != expected || found.active)
             return;
-        if (pick(2)) {
-            scopes_.reactivate_scope_element(found);
-            ++plain_.at(static_cast<std::size_t>(got)).ref_count;
-        } else {
-            found.active = true;
-            found.depth = depth_;
-        }
+        EXPECT_TRUE(scopes_.reactivate_scope_element(found)) << trail_;
+        ++plain_.at(static_cast<std::size_t>(got)).ref_count;
         plain_.take_up(static_cast<std::size_t>(got));
         trail_ += "+";
     }

@@ -61,6 +61,62 @@ TEST(VectorElementScopes, ElementsAreFoundWhereverTheirVectorIsInScope)
     }
 }
 
+struct twin_line {
+    const char* text;
+    // The same line with every element written as its value.
+    const char* twin;
+    long value;
+};
+
+// A block may define y again while an enclosing block's y is in scope, when
+// the first y it meets is of a block that has ended: each y[k] then reads
+// the y of the innermost block, before and after other definitions, and the
+// enclosing y's elements are its own again once the inner block ends.
+TEST(VectorElementScopes, AVectorDefinedAgainInsideAnotherOfItsNameHasElementsOfItsOwn)
+{
+    const twin_line cases[] = {
+        {"~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; y[0]; ~{ var y[2] := {7,8}; y[0] } }",
+         "~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; (3); ~{ var y[2] := {7,8}; (7) } }", 7},
+        {"~{ var y[1] := {1} }; ~{ var y[2] := {3,4}; -y[0] + ~{ var y[1] := {7}; -y[0] } }",
+         "~{ var y[1] := {1} }; ~{ var y[2] := {3,4}; -(3) + ~{ var y[1] := {7}; -(7) } }", -3 - 7},
+        // Deeper, and the enclosing y read after the nested block.
+        {"~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; y[0]; ~{ ~{ var y[2] := {7,8}; y[1] - y[0] } * y[2] } }",
+         "~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; (3); ~{ ~{ var y[2] := {7,8}; (8) - (7) } * (5) } }",
+         (8 - 7) * 5},
+        {"~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; y[0]; ~{ var y[2] := {7,8}; y[0] } * 10 + y[0] }",
+         "~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; (3); ~{ var y[2] := {7,8}; (7) } * 10 + (3) }", 7 * 10 + 3},
+        // A sibling after, which takes the ended vector up once more.
+        {"~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; y[0]; ~{ var y[2] := {7,8}; y[0] }; "
+         "~{ var y[2] := {9,10}; y[1] } }",
+         "~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; (3); ~{ var y[2] := {7,8}; (7) }; "
+         "~{ var y[2] := {9,10}; (10) } }",
+         10},
+        // Read again after a definition has sorted the elements.
+        {"~{ var y[1] := {1} }; ~{ var y[2] := {3,4}; y[0]; ~{ var y[1] := {7}; var z := 2; y[0] * z + y[0] } }",
+         "~{ var y[1] := {1} }; ~{ var y[2] := {3,4}; (3); ~{ var y[1] := {7}; var z := 2; (7) * z + (7) } }",
+         7 * 2 + 7},
+        // The ended y a string or a scalar: the nested vector is a new one.
+        {"~{ var y := 'ab' }; ~{ var y[3] := {3,4,5}; y[0]; ~{ var y[2] := {7,8}; y[0] } }",
+         "~{ var y := 'ab' }; ~{ var y[3] := {3,4,5}; (3); ~{ var y[2] := {7,8}; (7) } }", 7},
+        {"~{ var y := 1 }; ~{ var y[3] := {3,4,5}; y[2]; ~{ var y[2] := {7,8}; y[1] } + y[2] }",
+         "~{ var y := 1 }; ~{ var y[3] := {3,4,5}; (5); ~{ var y[2] := {7,8}; (8) } + (5) }", 8 + 5},
+        // A scalar or a string y in the nested block.
+        {"~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; y[0]; ~{ var y := 6; y } + y[1] }",
+         "~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; (3); ~{ var y := 6; y } + (4) }", 6 + 4},
+        {"~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; y[0]; ~{ var y := 'abcd'; y[] } + y[1] }",
+         "~{ var y[2] := {1,2} }; ~{ var y[3] := {3,4,5}; (3); ~{ var y := 'abcd'; y[] } + (4) }", 4 + 4},
+        // A name differing in case only is the same name in a lookup.
+        {"var x := 1; ~{ var X[2] := {5,6}; X[1] }", "var x := 1; ~{ var X[2] := {5,6}; (6) }", 6},
+    };
+    for (const auto& c : cases) {
+        for (const char* text : {c.text, c.twin}) {
+            compiler cc;
+            ASSERT_TRUE(cc.compile(text)) << text << ": " << cc.first_error();
+            EXPECT_EQ(cc.expr.value(), real(c.value)) << text;
+        }
+    }
+}
+
 // Random lines of blocks with locals and elements of a vector defined first,
 // under the operators that rewrite negated operands, each with its value
 // worked out as it is written and with its literal twin: the same line with
@@ -114,6 +170,54 @@ public:
         out.text += first.text + "; ~{ " + inner.text + "; " + last.text + " }";
         out.twin += first.twin + "; ~{ " + inner.twin + "; " + last.twin + " }";
         out.value = last.value;
+        return out;
+    }
+
+    // A vector y of a block that has ended (or a scalar or string y), then a
+    // block whose own y, of another size, is in scope around nested blocks
+    // that define y again: each takes the ended vector up or makes its own,
+    // and each y[k] must find the y of the innermost block that holds one.
+    line shadowed()
+    {
+        u_.assign(1, 1 + pick(7));
+        line out{"var u[1] := {" + std::to_string(u_[0]) + "}; var s := 0; ", "", 0};
+        out.twin = out.text;
+        const std::size_t size = 1 + pick(3);
+        static const char* const ended_y[] = {"~{ var y := 1 }; ", "~{ var y := 'ab' }; "};
+        const int ended = pick(3);
+        const line first =
+            ended ? line{ended_y[ended - 1], ended_y[ended - 1], 0} : vector_block("~{ ", " }; ", size);
+        const std::string outer = define_y(size % 3 + 1);
+        const std::vector<long> outer_y = y_;
+        const line before = expression(2);
+        out.text += first.text + "~{ " + outer + "s += (" + before.text + "); ";
+        out.twin += first.twin + "~{ " + outer + "s += (" + before.twin + "); ";
+        long sum = before.value;
+        static const char* const nested[][2] = {
+            {"~{ ", " }"}, {"~{ ~{ ", " } }"}, {"if (u[0] > 0) { ", " }"}, {"for (var i := 0; i < 1; i += 1) { ", " }"}};
+        // A sibling takes the ended vector up again only when the first left
+        // it one block deeper than the enclosing y, and no definition has
+        // come since, which would put it after that y: a loop's variable is
+        // one. Otherwise the sibling's y would clash.
+        static const bool one_deeper[] = {true, false, true, false};
+        for (int n = 0, siblings = 1 + pick(2), form = 0; n < siblings; ++n) {
+            if (n > 0 && !ended && !one_deeper[form])
+                break;
+            form = pick(n > 0 && !ended ? 3 : 4);
+            const std::string inner = define_y(size);
+            const long defined = definitions_;
+            const line use = expression(2);
+            y_ = outer_y;
+            out.text += nested[form][0] + inner + "s += (" + use.text + ")" + nested[form][1] + "; ";
+            out.twin += nested[form][0] + inner + "s += (" + use.twin + ")" + nested[form][1] + "; ";
+            sum += use.value;
+            if (!ended && definitions_ != defined)
+                break;
+        }
+        const line after = expression(2);
+        out.text += "s * 1000 + (" + after.text + ") }";
+        out.twin += "s * 1000 + (" + after.twin + ") }";
+        out.value = sum * 1000 + after.value;
         return out;
     }
 
@@ -219,6 +323,7 @@ private:
             name = "w" + std::to_string(pick(3));
         while (std::find(taken_.begin(), taken_.end(), name) != taken_.end());
         taken_.push_back(name);
+        ++definitions_;
         const line initial = expression(depth + 1);
         head.text += "var " + name + " := " + initial.text + "; ";
         head.twin += "var " + name + " := " + initial.twin + "; ";
@@ -262,6 +367,8 @@ private:
     // The locals of the enclosing blocks, and their names with those being defined.
     std::vector<std::string> locals_, taken_;
     std::vector<long> local_values_;
+    // The local definitions the blocks have made so far.
+    long definitions_ = 0;
 };
 
 // ORMECA_ELEMENT_LINES asks for more lines than the few hundred run here.
@@ -293,6 +400,13 @@ TEST(VectorElementScopes, RandomLinesOfVectorsOfOneNameEqualTheirLiteralTwins)
     line_maker maker(1227);
     for (long i = 0, n = lines_asked(200); i < n; ++i)
         expect_twins_agree(maker.converse());
+}
+
+TEST(VectorElementScopes, RandomLinesOfAVectorDefinedAgainInsideAnotherEqualTheirLiteralTwins)
+{
+    line_maker maker(2027);
+    for (long i = 0, n = lines_asked(200); i < n; ++i)
+        expect_twins_agree(maker.shadowed());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ormeca/parser/parser.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 #include "support/default_precision.hpp"
+#include "support/mpfr_allocations.hpp"
 
 namespace ormeca {
 namespace {
@@ -158,18 +159,32 @@ TEST(SymbolTable, ClearingDropsVariablesAndFunctionsButNotGenericOnes)
     EXPECT_EQ(f(real(1)), 2);
 }
 
+// The calculator's reset before each line: what each reset drops is freed,
+// and the values held stay where the first line left them.
 TEST(SymbolTable, ClearingVariablesOverAndOverFreesWhatItDrops)
 {
-    table t;
-    const std::size_t before = details::variable_slot<real>::live_count();
-    for (int line = 0; line < 100000; ++line) {
+    const auto line = [](table& t) {
         t.clear_variables();
-        ASSERT_TRUE(t.register_pi() && t.register_epsilon() && t.register_infinity());
-        ASSERT_TRUE(t.define_constant("e", real(2.718281828459045)));
+        return t.register_pi() && t.register_epsilon() && t.register_infinity() &&
+               t.define_constant("e", real(2.718281828459045));
+    };
+    {
+        // What a first definition makes for good (epsilon's and inf's
+        // values) is made before the counts.
+        table first;
+        ASSERT_TRUE(line(first));
     }
-    EXPECT_EQ(details::variable_slot<real>::live_count(), before + 4);
+    testing::mpfr_allocations values;
+    table t;
+    const long empty = values.bytes_held();
+    ASSERT_TRUE(line(t));
+    const long defined = values.bytes_held();
+    EXPECT_GT(defined, empty);
+    for (int i = 1; i < 100000; ++i)
+        ASSERT_TRUE(line(t));
+    EXPECT_EQ(values.bytes_held(), defined);
     t.clear_variables();
-    EXPECT_EQ(details::variable_slot<real>::live_count(), before);
+    EXPECT_EQ(values.bytes_held(), empty);
 }
 
 TEST(SymbolTable, AClearedVariableLivesOnWhileSomethingStillUsesIt)

@@ -2,6 +2,7 @@
 #include "ormeca/compositor/function_compositor.hpp"
 #include "ormeca/parser/parser.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
+#include "support/mpfr_allocations.hpp"
 
 #include <gtest/gtest.h>
 
@@ -132,22 +133,23 @@ TEST(TwoThreads, EachCompilesAndEvaluatesPiEAndAUserFunctionAtItsOwnPrecisions)
 {
     if (!mpfr_buildopt_tls_p())
         GTEST_SKIP() << "this MPFR keeps one default precision for the whole process";
-    const std::size_t slots = details::variable_slot<real>::live_count();
-    const std::size_t composed = compositor::base_func::live_count();
-
-    std::vector<thread_work> works(2);
-    works[0].precisions = {2, 53, 113, 1024, 3, 200, 4096, 64};
-    works[1].precisions = {1, 24, 100, 2048, 7, 333, 777, 256, 5};
-    for (thread_work& work : works)
-        work.rounds = 2000;
-    ASSERT_TRUE(run_together(works));
-
-    for (const thread_work& work : works)
-        for (const std::string& failure : work.failures)
-            ADD_FAILURE() << failure;
-    // What the threads made and dropped at once is counted right.
-    EXPECT_EQ(details::variable_slot<real>::live_count(), slots);
-    EXPECT_EQ(compositor::base_func::live_count(), composed);
+    const auto run = [] {
+        std::vector<thread_work> works(2);
+        works[0].precisions = {2, 53, 113, 1024, 3, 200, 4096, 64};
+        works[1].precisions = {1, 24, 100, 2048, 7, 333, 777, 256, 5};
+        for (thread_work& work : works)
+            work.rounds = 2000;
+        ASSERT_TRUE(run_together(works));
+        for (const thread_work& work : works)
+            for (const std::string& failure : work.failures)
+                ADD_FAILURE() << failure;
+    };
+    // What the threads made and dropped at once all went: a second run
+    // keeps no value.
+    run();
+    const testing::mpfr_allocations values;
+    run();
+    EXPECT_EQ(values.bytes_held(), 0);
 }
 
 } // namespace

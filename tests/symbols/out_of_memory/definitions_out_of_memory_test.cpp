@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ormeca/nodes/leaf_nodes.hpp"
+#include "ormeca/symbols/expression.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 #include "support/allocation_shortage.hpp"
 
@@ -23,7 +25,7 @@ struct definition {
 
 real elements[3] = {real(1), real(2), real(3)};
 
-// The table the imports read, made before any shortage.
+// The table the imports read.
 const table& import_source()
 {
     static const table source = [] {
@@ -37,7 +39,8 @@ const table& import_source()
 
 // A variable and a constant from a value, the deferred constants, the
 // calculator's reset before each line, which drops the variables and
-// defines the constants again, a vector, and the imports.
+// defines the constants again, a vector, the imports, and a variable that
+// a hand-built tree retains.
 std::vector<definition> definitions()
 {
     return {
@@ -64,6 +67,16 @@ std::vector<definition> definitions()
              return true;
          },
          true},
+        // The tree's share goes with the tree.
+        {"a variable a hand-built tree retains", "r",
+         [](table& t) {
+             if (!t.variable_slot("r") && !t.define_variable("r", real(5)))
+                 return false;
+             expression<real> e;
+             e.set_root_node(details::create_node<details::literal_node<real>>(real(1)));
+             e.block()->retain_variable(t.variable_slot("r"));
+             return true;
+         }},
     };
 }
 
@@ -82,7 +95,6 @@ void define_short_of_memory(const definition& d, bool twice)
         ASSERT_LT(n, 100000) << d.what << ": the definition never finished";
         table t;
         const long blocks = live_blocks();
-        const std::size_t slots = details::variable_slot<real>::live_count();
         bool met = false;
         {
             allocation_shortage shortage(n);
@@ -105,21 +117,30 @@ void define_short_of_memory(const definition& d, bool twice)
         EXPECT_TRUE(d.define(t)) << d.what << " " << n;
         EXPECT_TRUE(defined(t, d)) << d.what << " " << n;
         t.clear_symbol_table();
-        EXPECT_EQ(details::variable_slot<real>::live_count(), slots) << d.what << " " << n;
         EXPECT_EQ(live_blocks(), blocks) << d.what << " " << n;
+    }
+}
+
+// What first uses make for good (the import source, what a tree's deletion
+// keeps in reserve) is made before any shortage.
+void make_lasting_state()
+{
+    for (const definition& d : definitions()) {
+        table t;
+        d.define(t);
     }
 }
 
 TEST(DefinitionsOutOfMemory, MemoryThatStaysShortLeavesNoSlot)
 {
-    import_source();
+    make_lasting_state();
     for (const definition& d : definitions())
         define_short_of_memory(d, false);
 }
 
 TEST(DefinitionsOutOfMemory, ADefinitionTriedAgainAfterAFailedOneLeavesNoSlot)
 {
-    import_source();
+    make_lasting_state();
     for (const definition& d : definitions())
         define_short_of_memory(d, true);
 }
