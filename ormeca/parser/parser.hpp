@@ -101,8 +101,7 @@ public:
     // their parameter sequences.
     bool parameter_type_check = true;
 
-    // The state a compile builds up, shared with the generator and the
-    // statement parsers.
+    // The operator the precedence parser is at, as the generator reads it.
     struct precedence_state {
         int left = 0;
         int right = 0;
@@ -110,23 +109,6 @@ public:
         details::token token;
     };
     using range = std::pair<const void*, const void*>;
-
-    symbol_table_list<T> symbol_tables;
-    std::deque<bool> break_continue_stack;
-    bool inside_return_statement = false;
-    bool inside_break_statement = false;
-    bool inside_assert_statement = false;
-    bool return_present = false;
-    bool side_effect_present = false;
-    std::size_t scope_depth = 0;
-    std::size_t stack_depth = 0;
-    std::size_t loop_depth = 0;
-    return_results<T>* pending_return_results = nullptr;
-    std::string synthesis_error;
-    details::local_scope_manager<T> scopes{scope_depth};
-    std::vector<precedence_state> state_stack;
-    std::map<range, details::token> immutable_ranges;
-    std::set<std::string> assert_id_set;
 
     void record_error(const parse_error_entry& e) { errors_.push_back(e); }
     void record_error(int mode, const details::token& t, const std::string& diagnostic, const std::string& site)
@@ -186,6 +168,25 @@ public:
     }
 
 private:
+    // The state a compile builds up, shared with the generator and the
+    // statement parsers.
+    symbol_table_list<T> symbol_tables;
+    std::deque<bool> break_continue_stack;
+    bool inside_return_statement = false;
+    bool inside_break_statement = false;
+    bool inside_assert_statement = false;
+    bool return_present = false;
+    bool side_effect_present = false;
+    std::size_t scope_depth = 0;
+    std::size_t stack_depth = 0;
+    std::size_t loop_depth = 0;
+    return_results<T>* pending_return_results = nullptr;
+    std::string synthesis_error;
+    details::local_scope_manager<T> scopes{scope_depth};
+    std::vector<precedence_state> state_stack;
+    std::map<range, details::token> immutable_ranges;
+    std::set<std::string> assert_id_set;
+
     class stack_depth_guard {
     public:
         explicit stack_depth_guard(parser& p);

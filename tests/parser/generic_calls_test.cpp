@@ -178,10 +178,16 @@ TEST(GenericCalls, OnlyConstantNumericCallsWithoutSideEffectsFold)
         // A folded call ran once, while compiling, and marked no side effect.
         EXPECT_EQ(c.function->calls.size(), c.folds ? 1u : 0u) << c.source;
         EXPECT_EQ(f.cc.expr.root()->node_type() == details::nk_literal, c.folds) << c.source;
-        EXPECT_EQ(f.cc.p.side_effect_present, !c.folds) << c.source;
         f.cc.expr.value();
         f.cc.expr.value();
         EXPECT_EQ(c.function->calls.size(), c.folds ? 1u : 2u) << c.source;
+        c.function->calls.clear();
+        // A call that runs marks a side effect, so as a statement that is
+        // not the last it still runs, once here; a folded one ran while
+        // compiling and is a constant, dropped.
+        ASSERT_TRUE(f.cc.compile(std::string(c.source) + "; 7")) << c.source;
+        EXPECT_EQ(f.cc.expr.value(), 7) << c.source;
+        EXPECT_EQ(c.function->calls.size(), 1u) << c.source;
         c.function->calls.clear();
     }
     ASSERT_TRUE(f.cc.compile("pure(1, 2)"));

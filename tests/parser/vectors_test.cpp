@@ -168,15 +168,40 @@ TEST(VectorSynthesis, AnAccessHookTurnsElementAccessesIntoCheckedOnes)
     }
 }
 
+// The locals a compiled expression owns: its vectors, and the variable
+// nodes that read an element of one.
+struct owned_locals {
+    int vectors = 0;
+    int elements = 0;
+};
+
+owned_locals locals_of(const expression<real>& e)
+{
+    owned_locals out;
+    const auto& local = e.block()->local_data;
+    for (const auto& entry : local) {
+        out.vectors += entry.kind == details::ld_vector_holder;
+        if (entry.kind != details::ld_node)
+            continue;
+        auto* node = static_cast<details::expression_node<real>*>(entry.pointer);
+        if (!details::is_variable_node(node))
+            continue;
+        const real* read = &static_cast<details::variable_node<real>*>(node)->value_ref();
+        for (const auto& values : local)
+            if (values.kind == details::ld_values) {
+                const real* first = static_cast<const real*>(values.pointer);
+                out.elements += read >= first && read < first + values.size;
+            }
+    }
+    return out;
+}
+
 TEST(VectorSynthesis, AConstantElementIsSharedWithinItsScopeOnly)
 {
     compiler cc;
     ASSERT_TRUE(cc.compile("var v[3] := {1, 2, 3}; v[1] := v[1] + 10; v[1]"));
     EXPECT_EQ(cc.expr.value(), 12);
-    int elements = 0;
-    for (const auto& e : cc.p.scopes.elements())
-        elements += e.kind == details::sek_vector_element;
-    EXPECT_EQ(elements, 1);
+    EXPECT_EQ(locals_of(cc.expr).elements, 1);
     // A vector of the same name in a later block has storage of its own.
     EXPECT_EQ(cc.value("var s := 0; ~{ var v[2] := {1, 2}; s += v[1]; }; ~{ var v[3] := {5, 6, 7}; s += v[1]; }; s"),
               8);
@@ -188,10 +213,7 @@ TEST(VectorSynthesis, AnElementOfAnEndedBlockIsReusedAndCanBeNegatedThere)
     // end left inactive, and negating it finds it again.
     compiler cc;
     EXPECT_EQ(cc.value("var x := 2; var u[1] := {3}; ~{ u[0] }; ~{ ~{ -u[0] * (x + 1) } }; ~{ -u[0] - 2 * x }"), -7);
-    int elements = 0;
-    for (const auto& e : cc.p.scopes.elements())
-        elements += e.kind == details::sek_vector_element;
-    EXPECT_EQ(elements, 1);
+    EXPECT_EQ(locals_of(cc.expr).elements, 1);
 }
 
 TEST(VectorDefinitions, RefusalsNameTheVectorAndTheFault)
@@ -223,10 +245,7 @@ TEST(VectorDefinitions, AnInactiveVectorOfTheSameSizeIsTakenUpAgain)
     EXPECT_EQ(cc.value("var s := 0; ~{ var v[2] := {4, 5}; }; ~{ var v[2] := null; s := v[0] + v[1]; }; "
                        "~{ var v[2] := null; s += v[1]; }; s"),
               14);
-    int vectors = 0;
-    for (const auto& e : cc.p.scopes.elements())
-        vectors += e.kind == details::sek_vector;
-    EXPECT_EQ(vectors, 1);
+    EXPECT_EQ(locals_of(cc.expr).vectors, 1);
 }
 
 TEST(VectorReferences, ABracketAfterAParenthesisedVectorIsRefusedWithoutImpliedProducts)
