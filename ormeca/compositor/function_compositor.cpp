@@ -154,7 +154,8 @@ bool function_compositor<T>::compile_function_body(const std::string& name, cons
             error_list_.push_back(parser_.get_error(i));
         return false;
     }
-    if (parser_.return_present) {
+    // Every return statement of the body left its signature.
+    if (!parser_.usage.return_signatures.empty()) {
         if (!returns_values) {
             remove_function(name, n);
             return compile_function_body(name, body, parameters, true);

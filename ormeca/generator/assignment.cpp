@@ -110,7 +110,6 @@ generator::node_ptr generator::synthesize_compound_assignment(operator_code oper
         if (node && node->is_valid())
             return node;
         record_error(em_synthesis, "ERR269 - Failed to synthesize node: assignment_op_node", ORMECA_SITE);
-        release_node(node);
         return nullptr;
     }
     if (kind == nk_stringvar && operation == op_addass) {

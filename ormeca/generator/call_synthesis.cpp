@@ -93,15 +93,12 @@ template <std::size_t N>
 generator::node_ptr generator::synthesize_function_call(ifunction<T>* function, node_ptr (&branch)[N])
 {
     // A missing or invalid argument, or a function of another count, builds
-    // nothing; every argument not yet owned by a node is freed, each once.
+    // nothing.
     bool usable = function && function->parameter_count == N;
     for (node_ptr b : branch)
         usable = usable && b && b->is_valid();
-    if (!usable) {
-        for (node_ptr& b : branch)
-            release_node(b);
+    if (!usable)
         return nullptr;
-    }
     auto* node = create_node<function_N_node<real, N>>(function);
     node->init_function_branches(branch);
     const bool constant = all_constant(branch);
@@ -112,8 +109,6 @@ generator::node_ptr generator::synthesize_function_call(ifunction<T>* function, 
     parser_.mark_side_effect();
     if (!node->is_valid()) {
         record_error(em_synthesis, "ERR256 - Failed to synthesize node: function_N_node_t", ORMECA_SITE);
-        node_ptr doomed = node;
-        collect_and_delete_nodes(doomed);
         return nullptr;
     }
     return node;
@@ -126,14 +121,9 @@ ORMECA_FUNCTION_NODE_ARITIES(ORMECA_INSTANTIATE_CALL)
 
 generator::node_ptr generator::vararg_function_call(ivararg_function<T>* function, std::vector<node_ptr>& arguments)
 {
-    for (node_ptr a : arguments) {
-        if (!a) {
-            for (node_ptr& b : arguments)
-                release_node(b);
-            arguments.clear();
+    for (node_ptr a : arguments)
+        if (!a)
             return nullptr;
-        }
-    }
     node_ptr node = create_node<vararg_function_node<real>>(function, arguments);
     // The node owns the arguments from here on, valid or not.
     bool constant = !arguments.empty();
@@ -147,7 +137,6 @@ generator::node_ptr generator::vararg_function_call(ivararg_function<T>* functio
         return node;
     record_error(em_synthesis, "ERR257 - Failed to synthesize node: vararg_function_node<ivararg_function_t>",
                  ORMECA_SITE);
-    collect_and_delete_nodes(node);
     return nullptr;
 }
 

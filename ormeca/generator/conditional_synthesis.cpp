@@ -11,22 +11,14 @@ namespace {
 
 using node_ptr = expression_node<real>*;
 
-void release_all(node_ptr& condition, node_ptr& consequent, node_ptr& alternative)
-{
-    release_node(condition);
-    release_node(consequent);
-    release_node(alternative);
-}
-
-// A condition or consequent that did not arrive: every branch is released
-// and the error names what was missing as handed in.
-bool reject_missing_branch(parser<real>& p, const char* code, const char* suffix, node_ptr& condition,
-                           node_ptr& consequent, node_ptr& alternative)
+// A condition or consequent that did not arrive: the error names what was
+// missing.
+bool reject_missing_branch(parser<real>& p, const char* code, const char* suffix, node_ptr condition,
+                           node_ptr consequent)
 {
     if (condition && consequent)
         return false;
     const std::string words = std::string(condition ? "" : "condition ") + (consequent ? "" : "consequent");
-    release_all(condition, consequent, alternative);
     p.record_error(em_parser, p.top_state_token().token, std::string(code) + " - Invalid " + words + suffix,
                    ORMECA_SITE);
     return true;
@@ -52,7 +44,7 @@ node_ptr select_by_constant(node_ptr& condition, node_ptr& consequent, node_ptr&
 
 generator::node_ptr generator::synthesize_conditional(node_ptr condition, node_ptr consequent, node_ptr alternative)
 {
-    if (reject_missing_branch(parser_, "ERR247", " for conditional statement", condition, consequent, alternative))
+    if (reject_missing_branch(parser_, "ERR247", " for conditional statement", condition, consequent))
         return nullptr;
     if (is_constant_node(condition))
         return select_by_constant(condition, consequent, alternative);
@@ -68,16 +60,13 @@ generator::node_ptr generator::synthesize_conditional(node_ptr condition, node_p
                  std::string("ERR248 - Failed to synthesize node: ") +
                      (alternative ? "conditional_node_t" : "cons_conditional_node_t"),
                  ORMECA_SITE);
-    // The node owns its branches, so this frees them too.
-    collect_and_delete_nodes(node);
     return nullptr;
 }
 
 generator::node_ptr generator::synthesize_conditional_string(node_ptr condition, node_ptr consequent,
                                                              node_ptr alternative)
 {
-    if (reject_missing_branch(parser_, "ERR249", " for string conditional statement", condition, consequent,
-                              alternative))
+    if (reject_missing_branch(parser_, "ERR249", " for string conditional statement", condition, consequent))
         return nullptr;
     if (is_constant_node(condition)) {
         // A false condition without an alternative stands for the empty string.
@@ -91,12 +80,10 @@ generator::node_ptr generator::synthesize_conditional_string(node_ptr condition,
 generator::node_ptr generator::synthesize_conditional_vector(node_ptr condition, node_ptr consequent,
                                                              node_ptr alternative)
 {
-    if (reject_missing_branch(parser_, "ERR251", " for vector conditional statement", condition, consequent,
-                              alternative))
+    if (reject_missing_branch(parser_, "ERR251", " for vector conditional statement", condition, consequent))
         return nullptr;
     if (is_constant_node(condition))
         return select_by_constant(condition, consequent, alternative);
-    // Without an alternative the branches stay the caller's.
     if (!alternative)
         return nullptr;
     return build_conditional_vector(condition, consequent, alternative);

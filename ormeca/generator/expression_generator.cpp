@@ -61,15 +61,6 @@ void generator::record_at_operator(const std::string& diagnostic, const std::str
     parser_.record_error(em_syntax, parser_.top_state_token().token, diagnostic, site);
 }
 
-generator::node_ptr generator::refuse_operation(operator_code)
-{
-    if (!parser_.has_errors()) {
-        const token t = parser_.top_state_token().token;
-        parser_.record_error(em_syntax, t, "ERR016 - General parsing error at token: '" + t.text + "'", ORMECA_SITE);
-    }
-    return nullptr;
-}
-
 generator::node_ptr generator::synthesize_unary_operation(operator_code operation, node_ptr (&branch)[1])
 {
     node_ptr b = branch[0];
@@ -167,22 +158,9 @@ generator::node_ptr generator::synthesize_binary_operation(operator_code operati
     return synthesize_operand_shapes(operation, branch);
 }
 
-generator::node_ptr generator::synthesize_binary_operation_pair(operator_code operation, node_ptr& branch0,
-                                                                node_ptr& branch1)
-{
-    if (!branch0 || !branch1)
-        return nullptr;
-    node_ptr branch[2] = {branch0, branch1};
-    node_ptr result = synthesize_binary_operation(operation, branch);
-    branch0 = branch[0];
-    branch1 = branch[1];
-    return result;
-}
-
 generator::node_ptr generator::synthesize_ternary_operation(operator_code operation, node_ptr (&branch)[3])
 {
     if (!branch[0] || !branch[1] || !branch[2]) {
-        free_branches(branch);
         record_at_operator("ERR245 - Invalid branches operator '" + operator_symbol(operation) + "'", ORMECA_SITE);
         return nullptr;
     }

@@ -23,9 +23,11 @@ class expression_generator;
 
 // The node factory: turns each construct the parser has finished into
 // evaluation nodes, picking the most specialised class for the operand kinds
-// and folding constant operands into literals. Operands come as the caller's
-// slots: a branch the generator frees or takes leaves its slot empty; when no
-// node comes back, what the slots still hold is the caller's to free.
+// and folding constant operands into literals. It runs inside a compile,
+// whose record of nodes owns every node made there until the finished tree
+// takes it: a branch the generator replaces (a folded constant, a dropped
+// case) it frees at once, and after a failure it frees nothing, as the
+// compile frees whatever its tree did not take.
 template <>
 class expression_generator<numeric::real> {
 public:
@@ -40,7 +42,6 @@ public:
     node_ptr synthesize_unary_operation(operator_code operation, node_ptr (&branch)[1]);
     node_ptr synthesize_binary_operation(operator_code operation, node_ptr (&branch)[2]);
     node_ptr synthesize_ternary_operation(operator_code operation, node_ptr (&branch)[3]);
-    node_ptr synthesize_binary_operation_pair(operator_code operation, node_ptr& branch0, node_ptr& branch1);
     // Built-in variadic operations and statement sequences (codes 90, 91).
     node_ptr synthesize_vararg_operation(operator_code operation, std::vector<node_ptr>& arguments);
     // The built-in functions of four arguments (none in the present vocabulary).
@@ -57,7 +58,6 @@ public:
     node_ptr vararg_function_call(ivararg_function<T>* function, std::vector<node_ptr>& arguments);
     // Calls of generic functions, numeric or string-returning; prototype is
     // the matched sequence, npos when the function has no choice of them.
-    // After a null result the list is empty, each argument released once.
     node_ptr generic_function_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
                                    std::size_t prototype);
     node_ptr string_function_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
@@ -68,8 +68,7 @@ public:
     node_ptr synthesize_return(std::vector<node_ptr>& arguments);
     node_ptr create_return_envelope(node_ptr body, return_results<T>* results, bool*& flag);
 
-    // Statements. The builders take their branches over: after the call each
-    // is in the result, is the result, or has been released.
+    // Statements.
     node_ptr synthesize_conditional(node_ptr condition, node_ptr consequent, node_ptr alternative);
     node_ptr synthesize_conditional_string(node_ptr condition, node_ptr consequent, node_ptr alternative);
     node_ptr synthesize_conditional_vector(node_ptr condition, node_ptr consequent, node_ptr alternative);
@@ -180,10 +179,6 @@ private:
     node_ptr synthesize_string_sequence(std::vector<node_ptr>& arguments);
     // The first character of a string variable's storage, also under a range.
     const void* string_target_address(node_ptr target);
-
-    // Operators whose nodes come with later features: they record their
-    // refusal so that the compile fails with an error, never a wrong value.
-    node_ptr refuse_operation(operator_code operation);
 
     // The generic operator node over N branches, folded into a literal when
     // every branch is a constant.

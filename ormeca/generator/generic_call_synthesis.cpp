@@ -11,46 +11,20 @@ using generator = expression_generator<real>;
 
 namespace {
 
-// A list with a missing entry builds nothing: every entry is released.
-bool release_if_incomplete(std::vector<expression_node<real>*>& arguments)
+// A list with a missing entry builds nothing.
+bool incomplete(const std::vector<expression_node<real>*>& arguments)
 {
-    for (expression_node<real>* a : arguments) {
-        if (!a) {
-            for (expression_node<real>*& b : arguments)
-                release_node(b);
-            arguments.clear();
+    for (const expression_node<real>* a : arguments)
+        if (!a)
             return true;
-        }
-    }
     return false;
 }
 
-// Frees a node with the arguments it has taken, then those it has not, so
-// each argument goes exactly once; the caller's list is left empty.
-void discard(expression_node<real>* node, std::size_t taken, std::vector<expression_node<real>*>& arguments)
-{
-    collect_and_delete_nodes(node);
-    for (std::size_t i = taken; i < arguments.size(); ++i)
-        release_node(arguments[i]);
-    arguments.clear();
-}
-
-// Binds the node's arguments; when that fails, or throws, the node and the
-// arguments go as discard says.
 template <typename Node>
-bool bind_or_discard(Node* node, std::vector<expression_node<real>*>& arguments)
+bool bind(Node* node, std::vector<expression_node<real>*>& arguments)
 {
-    bool bound = false;
-    try {
-        bound = node->bind_arguments();
-    } catch (...) {
-        discard(node, node->bound_count(), arguments);
-        throw;
-    }
-    if (!bound) {
-        discard(node, node->bound_count(), arguments);
+    if (!node->bind_arguments())
         return false;
-    }
     // The node owns every argument from here on.
     arguments.clear();
     return true;
@@ -97,20 +71,14 @@ bool generator::refuses_immutable_argument_write(const igeneric_function<T>* fun
 generator::node_ptr generator::synthesize_generic_call(igeneric_function<T>* function, std::vector<node_ptr>& arguments,
                                                        std::size_t prototype, bool string_result)
 {
-    if (release_if_incomplete(arguments))
+    if (incomplete(arguments) || refuses_immutable_argument_write(function, arguments))
         return nullptr;
-    if (refuses_immutable_argument_write(function, arguments)) {
-        for (node_ptr& a : arguments)
-            release_node(a);
-        arguments.clear();
-        return nullptr;
-    }
     generic_call_node* node = create_generic_call_node(function, arguments, prototype, string_result);
     // A string call keeps its string, which a literal cannot; a call without
     // arguments or with side effects runs at every evaluation.
     const bool folds = !string_result && function && !function->side_effects && !arguments.empty() &&
                        all_constant(arguments);
-    if (!bind_or_discard(node, arguments))
+    if (!bind(node, arguments))
         return nullptr;
     node_ptr result = node;
     if (folds)
@@ -120,7 +88,6 @@ generator::node_ptr generator::synthesize_generic_call(igeneric_function<T>* fun
         return result;
     }
     record_error(em_synthesis, call_node_text(string_result, prototype), ORMECA_SITE);
-    collect_and_delete_nodes(result);
     return nullptr;
 }
 
@@ -138,21 +105,19 @@ generator::node_ptr generator::string_function_call(igeneric_function<T>* functi
 
 generator::node_ptr generator::synthesize_return(std::vector<node_ptr>& arguments)
 {
-    if (release_if_incomplete(arguments))
+    if (incomplete(arguments))
         return nullptr;
     // Every return of one compile hands its values to the same results.
     if (!parser_.pending_return_results)
         parser_.pending_return_results = new return_results<T>();
     auto* node = create_node<return_node<T>>(arguments, parser_.pending_return_results);
-    if (!bind_or_discard(node, arguments))
+    if (!bind(node, arguments))
         return nullptr;
     if (node->is_valid()) {
         parser_.mark_side_effect();
         return node;
     }
     record_error(em_synthesis, "ERR260 - Failed to synthesize node: return_node", ORMECA_SITE);
-    node_ptr doomed = node;
-    collect_and_delete_nodes(doomed);
     return nullptr;
 }
 

@@ -77,11 +77,7 @@ generator::node_ptr generator::synthesize_null_comparison(operator_code operatio
     // The operand still runs for its effects; the sequence yields the result.
     std::vector<node_ptr> sequence{other, result};
     other = nullptr;
-    node_ptr node = synthesize_vararg_operation(op_multi, sequence);
-    if (!node)
-        for (node_ptr& n : sequence)
-            release_node(n);
-    return node;
+    return synthesize_vararg_operation(op_multi, sequence);
 }
 
 generator::node_ptr generator::synthesize_assert(node_ptr& condition, node_ptr& message, const assert_context& context)
@@ -92,7 +88,6 @@ generator::node_ptr generator::synthesize_assert(node_ptr& condition, node_ptr& 
         parser_.mark_side_effect();
         return node;
     }
-    collect_and_delete_nodes(node);
     return nullptr;
 }
 

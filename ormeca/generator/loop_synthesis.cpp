@@ -71,8 +71,6 @@ generator::node_ptr generator::synthesize_repeat_until_loop(node_ptr& condition,
             release_node(condition);
             return std::exchange(body, nullptr);
         }
-        release_node(condition);
-        release_node(body);
         return nullptr;
     }
     // A null condition ends the loop after one pass; without signals to

@@ -125,10 +125,7 @@ bool generator::synthesize_by_branch_kinds(operator_code operation, node_ptr (&b
 generator::node_ptr generator::negation(node_ptr node)
 {
     node_ptr b[1] = {node};
-    node_ptr result = synthesize_unary_operation(op_neg, b);
-    if (!result)
-        release_node(b[0]);
-    return result;
+    return synthesize_unary_operation(op_neg, b);
 }
 
 generator::node_ptr generator::synthesize_vov(operator_code operation, node_ptr (&branch)[2])
@@ -195,10 +192,7 @@ generator::node_ptr generator::synthesize_integer_power(node_ptr (&branch)[2])
     // b ^ 0 is 1 for every b, yet b still runs for its effects.
     if (n == 0)
         return create_boc_node(op_pow, b, e);
-    node_ptr node = numeric::greater_equal(e, real(0)) ? create_bipow_node(b, n) : create_bipowinv_node(b, n);
-    if (!node)
-        release_node(b);
-    return node;
+    return numeric::greater_equal(e, real(0)) ? create_bipow_node(b, n) : create_bipowinv_node(b, n);
 }
 
 generator::node_ptr generator::fold_into_cob_node(operator_code operation, node_ptr (&branch)[2])

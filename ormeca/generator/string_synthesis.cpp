@@ -67,28 +67,12 @@ node_ptr create_string_comparison(operator_code operation, comparison_operand& l
     return create_sos_node(operation, left, right);
 }
 
-// Clears every list entry that the node holds, so that the caller's guard
-// cannot free it a second time, then frees the node with what it owns.
-void release_taking_entries(node_ptr node, std::vector<node_ptr>& arguments)
-{
-    std::vector<node_ptr*> owned;
-    node->collect_owned_branches(owned);
-    for (node_ptr* slot : owned)
-        for (node_ptr& entry : arguments)
-            if (entry == *slot)
-                entry = nullptr;
-    collect_and_delete_nodes(node);
-}
-
 } // namespace
 
 generator::node_ptr generator::synthesize_string_operation(operator_code operation, node_ptr (&branch)[2])
 {
-    if (!branch[0] || !branch[1]) {
-        release_node(branch[0]);
-        release_node(branch[1]);
+    if (!branch[0] || !branch[1])
         return nullptr;
-    }
     const int k0 = branch[0]->node_type();
     const int k1 = branch[1]->node_type();
     if (k0 == nk_string_literal && k1 == nk_string_literal)
@@ -101,22 +85,14 @@ generator::node_ptr generator::synthesize_string_operation(operator_code operati
         if (!node)
             return nullptr;
         branch[0] = branch[1] = nullptr;
-        if (node->is_valid())
-            return node;
-        collect_and_delete_nodes(node);
-        return nullptr;
+        return node->is_valid() ? node : nullptr;
     }
 
     comparison_operand left = take_operand(branch[0]);
     comparison_operand right = take_operand(branch[1]);
     release_node(branch[0]);
     release_node(branch[1]);
-    node_ptr node = create_string_comparison(operation, left, right);
-    if (!node) {
-        left.range.free_bound_nodes();
-        right.range.free_bound_nodes();
-    }
-    return node;
+    return create_string_comparison(operation, left, right);
 }
 
 const void* generator::string_target_address(node_ptr target)
@@ -155,10 +131,8 @@ generator::node_ptr generator::synthesize_string_inrange(operator_code operation
 {
     if (operation != op_inrange)
         return nullptr;
-    if (!branch[0] || !branch[1] || !branch[2]) {
-        free_branches(branch);
+    if (!branch[0] || !branch[1] || !branch[2])
         return nullptr;
-    }
     int literals = 0, variables = 0;
     for (node_ptr b : branch) {
         literals += b->node_type() == nk_string_literal;
@@ -174,8 +148,9 @@ generator::node_ptr generator::synthesize_string_inrange(operator_code operation
                                                                         operand[2].text));
     else if (literals + variables == 3)
         node = create_sosos_node(operand[0], operand[1], operand[2]);
-    // Combinations without a node class leave nothing behind either.
-    free_branches(branch);
+    // Combinations without a node class build nothing.
+    if (node)
+        free_branches(branch);
     return node;
 }
 
@@ -212,7 +187,6 @@ generator::node_ptr generator::synthesize_conditional_string_node(node_ptr condi
     if (node->is_valid())
         return node;
     record_error(em_parser, "ERR250 - Failed to synthesize node: conditional_string_node_t", ORMECA_SITE);
-    collect_and_delete_nodes(node);
     return nullptr;
 }
 
@@ -236,7 +210,6 @@ generator::node_ptr generator::synthesize_string_sequence(std::vector<node_ptr>&
     if (node->is_valid())
         return node;
     record_error(em_synthesis, "ERR254 - Failed to synthesize node: str_vararg_node<vararg_multi_op>", ORMECA_SITE);
-    release_taking_entries(node, arguments);
     return nullptr;
 }
 

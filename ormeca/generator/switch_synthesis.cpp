@@ -11,13 +11,6 @@ namespace {
 using node_ptr = expression_node<real>*;
 using node_list = std::vector<node_ptr>;
 
-void release_list(node_list& cases)
-{
-    for (node_ptr& n : cases)
-        release_node(n);
-    cases.clear();
-}
-
 // Every entry but the chosen one is released; the list is left empty.
 node_ptr keep_only(node_list& cases, node_ptr chosen)
 {
@@ -50,17 +43,13 @@ node_ptr make_unrolled_switch(const node_list& cases)
     return create_node<switch_n_node<real, typename switch_nodes<real>::template switch_impl<N>>>(cases);
 }
 
-// A list node takes its entries over only when it is valid; an invalid one
-// is freed alone and the entries go with the list.
+// A list node takes its entries over only when it is valid.
 node_ptr adopt_list(node_ptr node, node_list& cases)
 {
-    if (node->is_valid()) {
-        cases.clear();
-        return node;
-    }
-    collect_and_delete_nodes(node);
-    release_list(cases);
-    return nullptr;
+    if (!node->is_valid())
+        return nullptr;
+    cases.clear();
+    return node;
 }
 
 } // namespace
@@ -69,12 +58,8 @@ node_ptr adopt_list(node_ptr node, node_list& cases)
 // default the parser adds yields that NaN.
 generator::node_ptr generator::synthesize_switch(std::vector<node_ptr>& cases, bool)
 {
-    if (cases.empty())
+    if (cases.empty() || holds_null(cases))
         return nullptr;
-    if (holds_null(cases)) {
-        release_list(cases);
-        return nullptr;
-    }
     const std::size_t n = cases.size();
     if (all_constant(cases)) {
         node_ptr chosen = cases.back();
@@ -103,10 +88,8 @@ generator::node_ptr generator::synthesize_switch(std::vector<node_ptr>& cases, b
 
 generator::node_ptr generator::synthesize_multi_switch(std::vector<node_ptr>& cases)
 {
-    if (holds_null(cases)) {
-        release_list(cases);
+    if (holds_null(cases))
         return nullptr;
-    }
     if (!all_constant(cases))
         return adopt_list(create_node<multi_switch_node<real>>(cases), cases);
     return fold_constant_multi_switch(cases);

@@ -8,15 +8,14 @@
 namespace ormeca::details {
 
 // Evaluates a node over constant operands once and puts a literal in its
-// place; the node is freed whether or not the evaluation throws.
+// place.
 inline expression_node<numeric::real>* fold_to_literal(expression_node<numeric::real>* node)
 {
     numeric::real value;
-    try {
+    {
+        // A function called here is the embedder's: what it makes is its own.
+        node_ledger::pause paused;
         value = node->evaluate();
-    } catch (...) {
-        collect_and_delete_nodes(node);
-        throw;
     }
     collect_and_delete_nodes(node);
     return create_node<literal_node<numeric::real>>(value);
@@ -25,20 +24,11 @@ inline expression_node<numeric::real>* fold_to_literal(expression_node<numeric::
 template <typename Node, std::size_t N>
 expression_generator<numeric::real>::node_ptr expression_generator<numeric::real>::synthesize_expression(operator_code operation, node_ptr (&branch)[N])
 {
-    const auto release_all = [&] {
-        for (node_ptr& b : branch)
-            release_node(b);
-    };
-    if (operation == op_in || operation == op_like || operation == op_ilike) {
-        release_all();
+    if (operation == op_in || operation == op_like || operation == op_ilike)
         return nullptr;
-    }
-    for (node_ptr b : branch) {
-        if (!b) {
-            release_all();
+    for (node_ptr b : branch)
+        if (!b)
             return nullptr;
-        }
-    }
     if (operation == op_none)
         return nullptr;
 
@@ -62,7 +52,6 @@ expression_generator<numeric::real>::node_ptr expression_generator<numeric::real
         return fold_to_literal(node);
     if (!node->is_valid()) {
         this->record_error(em_parser, "ERR273 - Failed to synthesize node: NodeType", ORMECA_SITE);
-        collect_and_delete_nodes(node);
         return nullptr;
     }
     return node;

@@ -59,8 +59,6 @@ generator::node_ptr generator::synthesize_vararg_node(operator_code operation, s
         return nullptr;
     if (!node->is_valid()) {
         record_error(em_synthesis, "ERR255 - Failed to synthesize node: vararg_node", ORMECA_SITE);
-        // An invalid node holds none of the arguments; they stay the caller's.
-        collect_and_delete_nodes(node);
         return nullptr;
     }
     return node;
@@ -70,14 +68,9 @@ generator::node_ptr generator::synthesize_vararg_operation(operator_code operati
 {
     if (arguments.empty())
         return fold_constant_vararg(operation, arguments);
-    for (node_ptr n : arguments) {
-        if (!n) {
-            for (node_ptr& a : arguments)
-                release_node(a);
-            arguments.clear();
+    for (node_ptr n : arguments)
+        if (!n)
             return nullptr;
-        }
-    }
     if (operation == op_string_multi)
         return synthesize_string_sequence(arguments);
     if (all_of_kind(arguments, is_constant_node))

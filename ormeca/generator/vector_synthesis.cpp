@@ -28,21 +28,6 @@ bool is_vector_comparison_code(operator_code operation)
     }
 }
 
-// Runs make; when it throws, nothing has taken the operands over, so they
-// are freed here before the failure goes on (the parser holds them as plain
-// pointers).
-template <typename Make>
-node_ptr freeing_on_failure(std::initializer_list<node_ptr*> slots, Make make)
-{
-    try {
-        return make();
-    } catch (...) {
-        for (node_ptr* slot : slots)
-            release_node(*slot);
-        throw;
-    }
-}
-
 // The node with its depth cached, as create_node makes it, for the classes
 // the generator constructs itself.
 template <typename Node>
@@ -59,88 +44,79 @@ node_ptr with_depth(Node* node)
 generator::node_ptr generator::vector_element(const std::string& name, vector_holder<T>* holder, node_ptr vector,
                                               node_ptr index)
 {
-    return freeing_on_failure({&vector, &index}, [&]() -> node_ptr {
-        vector_access_check_hook<T>* hook = parser_.vector_access_check_hook;
-        std::string text = "Unknown";
-        node_ptr result = nullptr;
-        const auto kept_if_valid = [&](const char* code) -> node_ptr {
-            if (result->is_valid())
-                return result;
-            record_error(em_synthesis, std::string(code) + " - Failed to synthesize node: " + text + " for vector: " + name,
-                         ORMECA_SITE);
-            release_node(result);
-            return nullptr;
-        };
-        if (is_constant_node(index)) {
-            const constant_index i(index->evaluate());
-            release_node(index);
-            if (!i.within(holder->size())) {
-                record_error(em_parser,
-                             "ERR261 - Index of " + i.text + " out of range for vector '" + name + "' of size " +
-                                 std::to_string(holder->size()),
-                             ORMECA_SITE);
-                release_node(vector);
-                return nullptr;
-            }
-            const std::size_t k = static_cast<std::size_t>(i.value);
-            if (holder->rebaseable()) {
-                text = hook ? "rebasevector_elem_rtc_node_t" : "rebasevector_elem_node_t";
-                result = hook ? with_depth(new rebasevector_celem_rtc_node<T>(k, holder, holder->data(), vector, hook))
-                              : with_depth(new rebasevector_celem_node<T>(k, holder, vector));
-                vector = nullptr;
-                return kept_if_valid("ERR262");
-            }
-            if (is_vector_valued_node(vector) && vector->node_type() != nk_vector) {
-                text = hook ? "vector_elem_rtc_node_t" : "vector_elem_node_t";
-                result = hook ? node_ptr(create_node<vector_celem_rtc_node<T>>(vector, k, holder, hook))
-                              : node_ptr(create_node<vector_celem_node<T>>(vector, k, holder));
-                vector = nullptr;
-                return kept_if_valid("ERR263");
-            }
-            // A named fixed vector: the element is a variable over its storage,
-            // shared by every later use while the vector is in scope.
-            T* storage = holder->data() + k;
-            const scope_element<T>& reused = parser_.scopes.take_up_vector_element(storage);
-            if (reused.var_node) {
-                result = reused.var_node;
-            } else {
-                scope_element<T> e = new_scope_element<T>(name, parser_.scope_depth, sek_vector_element);
-                e.index = k;
-                e.var_node = create_node<variable_node<T>>(*storage);
-                bool added = false;
-                try {
-                    added = parser_.scopes.add_scope_element(e);
-                } catch (...) {
-                    parser_.scopes.release_scope_element(e);
-                    throw;
-                }
-                if (added) {
-                    result = e.var_node;
-                } else {
-                    parser_.set_synthesis_error("Failed to add new local vector element to SEM [1]");
-                    parser_.scopes.release_scope_element(e);
-                }
-                parser_.mark_side_effect();
-                text = "variable_node_t";
-            }
-            release_node(vector);
-        } else if (holder->rebaseable()) {
-            text = hook ? "rebasevector_elem_rtc_node_t" : "rebasevector_elem_node_t";
-            result = hook ? with_depth(new rebasevector_elem_rtc_node<T>(holder, vector, index, hook))
-                          : with_depth(new rebasevector_elem_node<T>(holder, vector, index));
-            vector = index = nullptr;
-        } else {
-            text = hook ? "vector_elem_rtc_node_t" : "vector_elem_node_t";
-            result = hook ? node_ptr(create_node<vector_elem_rtc_node<T>>(vector, index, holder, hook))
-                          : with_depth(new vector_elem_node<T>(holder, holder->data(), vector, index));
-            vector = index = nullptr;
-        }
-        if (result && result->is_valid())
+    vector_access_check_hook<T>* hook = parser_.vector_access_check_hook;
+    std::string text = "Unknown";
+    node_ptr result = nullptr;
+    const auto kept_if_valid = [&](const char* code) -> node_ptr {
+        if (result->is_valid())
             return result;
-        record_error(em_synthesis, "ERR264 - Failed to synthesize node: " + text, ORMECA_SITE);
-        release_node(result);
+        record_error(em_synthesis, std::string(code) + " - Failed to synthesize node: " + text + " for vector: " + name,
+                     ORMECA_SITE);
         return nullptr;
-    });
+    };
+    if (is_constant_node(index)) {
+        const constant_index i(index->evaluate());
+        release_node(index);
+        if (!i.within(holder->size())) {
+            record_error(em_parser,
+                         "ERR261 - Index of " + i.text + " out of range for vector '" + name + "' of size " +
+                             std::to_string(holder->size()),
+                         ORMECA_SITE);
+            return nullptr;
+        }
+        const std::size_t k = static_cast<std::size_t>(i.value);
+        if (holder->rebaseable()) {
+            text = hook ? "rebasevector_elem_rtc_node_t" : "rebasevector_elem_node_t";
+            result = hook ? with_depth(new rebasevector_celem_rtc_node<T>(k, holder, holder->data(), vector, hook))
+                          : with_depth(new rebasevector_celem_node<T>(k, holder, vector));
+            return kept_if_valid("ERR262");
+        }
+        if (is_vector_valued_node(vector) && vector->node_type() != nk_vector) {
+            text = hook ? "vector_elem_rtc_node_t" : "vector_elem_node_t";
+            result = hook ? node_ptr(create_node<vector_celem_rtc_node<T>>(vector, k, holder, hook))
+                          : node_ptr(create_node<vector_celem_node<T>>(vector, k, holder));
+            return kept_if_valid("ERR263");
+        }
+        // A named fixed vector: the element is a variable over its storage,
+        // shared by every later use while the vector is in scope.
+        T* storage = holder->data() + k;
+        const scope_element<T>& reused = parser_.scopes.take_up_vector_element(storage);
+        if (reused.var_node) {
+            result = reused.var_node;
+        } else {
+            scope_element<T> e = new_scope_element<T>(name, parser_.scope_depth, sek_vector_element);
+            e.index = k;
+            e.var_node = create_node<variable_node<T>>(*storage);
+            bool added = false;
+            try {
+                added = parser_.scopes.add_scope_element(e);
+            } catch (...) {
+                parser_.scopes.release_scope_element(e);
+                throw;
+            }
+            if (added) {
+                result = e.var_node;
+            } else {
+                parser_.set_synthesis_error("Failed to add new local vector element to SEM [1]");
+                parser_.scopes.release_scope_element(e);
+            }
+            parser_.mark_side_effect();
+            text = "variable_node_t";
+        }
+        release_node(vector);
+    } else if (holder->rebaseable()) {
+        text = hook ? "rebasevector_elem_rtc_node_t" : "rebasevector_elem_node_t";
+        result = hook ? with_depth(new rebasevector_elem_rtc_node<T>(holder, vector, index, hook))
+                      : with_depth(new rebasevector_elem_node<T>(holder, vector, index));
+    } else {
+        text = hook ? "vector_elem_rtc_node_t" : "vector_elem_node_t";
+        result = hook ? node_ptr(create_node<vector_elem_rtc_node<T>>(vector, index, holder, hook))
+                      : with_depth(new vector_elem_node<T>(holder, holder->data(), vector, index));
+    }
+    if (result && result->is_valid())
+        return result;
+    record_error(em_synthesis, "ERR264 - Failed to synthesize node: " + text, ORMECA_SITE);
+    return nullptr;
 }
 
 // --- element-wise operations -------------------------------------------------
@@ -175,20 +151,18 @@ generator::node_ptr generator::synthesize_vector_operation(operator_code operati
     if (!v0 && !v1)
         return nullptr;
     const char* name = "Unknown";
-    node_ptr node = freeing_on_failure({&branch[0], &branch[1]}, [&]() -> node_ptr {
-        if (v0 && v1) {
-            name = "vec_binop_vecvec_node";
-            return create_vec_binop_vecvec_node(operation, branch[0], branch[1]);
-        }
-        if (v0) {
-            name = comparison ? "vec_binop_vecval_node" : "vec_binop_vecval_node(b0ivec,!b1ivec)";
-            return create_vec_binop_vecval_node(operation, branch[0], branch[1]);
-        }
+    node_ptr node = nullptr;
+    if (v0 && v1) {
+        name = "vec_binop_vecvec_node";
+        node = create_vec_binop_vecvec_node(operation, branch[0], branch[1]);
+    } else if (v0) {
+        name = comparison ? "vec_binop_vecval_node" : "vec_binop_vecval_node(b0ivec,!b1ivec)";
+        node = create_vec_binop_vecval_node(operation, branch[0], branch[1]);
+    } else {
         name = comparison ? "vec_binop_valvec_node" : "vec_binop_vecval_node(!b0ivec,b1ivec)";
-        return create_vec_binop_valvec_node(operation, branch[0], branch[1]);
-    });
-    // No class for the operator in this shape (a scalar raised to a vector):
-    // the operands stay the caller's.
+        node = create_vec_binop_valvec_node(operation, branch[0], branch[1]);
+    }
+    // No class for the operator in this shape (a scalar raised to a vector).
     if (!node)
         return nullptr;
     branch[0] = branch[1] = nullptr;
@@ -196,37 +170,29 @@ generator::node_ptr generator::synthesize_vector_operation(operator_code operati
         return node;
     record_error(em_synthesis,
                  std::string(comparison ? "ERR270" : "ERR271") + " - Failed to synthesize node: " + name, ORMECA_SITE);
-    collect_and_delete_nodes(node);
     return nullptr;
 }
 
 generator::node_ptr generator::synthesize_unary_vector_operation(operator_code operation, node_ptr (&branch)[1])
 {
-    node_ptr node = freeing_on_failure({&branch[0]}, [&] { return create_unary_vector_node(operation, branch[0]); });
-    if (!node || node->is_valid())
-        return node;
+    node_ptr node = create_unary_vector_node(operation, branch[0]);
     // Only a vector-valued operand reaches here, and it always has a vector.
-    collect_and_delete_nodes(node);
-    branch[0] = nullptr;
-    return nullptr;
+    return !node || node->is_valid() ? node : nullptr;
 }
 
 generator::node_ptr generator::synthesize_vectorize(operator_code operation, std::vector<node_ptr>& arguments)
 {
     if (arguments.size() != 1)
         return nullptr;
-    return freeing_on_failure({&arguments.front()}, [&] { return create_vectorize_node(operation, arguments.front()); });
+    return create_vectorize_node(operation, arguments.front());
 }
 
 generator::node_ptr generator::build_conditional_vector(node_ptr condition, node_ptr consequent, node_ptr alternative)
 {
-    node_ptr node = freeing_on_failure({&condition, &consequent, &alternative}, [&]() -> node_ptr {
-        return create_node<conditional_vector_node<T>>(condition, consequent, alternative);
-    });
+    node_ptr node = create_node<conditional_vector_node<T>>(condition, consequent, alternative);
     if (node->is_valid())
         return node;
     record_error(em_synthesis, "ERR251 - Failed to synthesize node: conditional_vector_node_t", ORMECA_SITE);
-    collect_and_delete_nodes(node);
     return nullptr;
 }
 
@@ -273,30 +239,28 @@ generator::node_ptr generator::synthesize_vector_assignment(operator_code operat
     const int kind = branch[0]->node_type();
     const bool vector_target = kind == nk_vector;
     lodge_assignment(vector_target ? vtk_vector : vtk_vector_element, branch[0]);
-    return freeing_on_failure({&branch[0], &branch[1]}, [&]() -> node_ptr {
-        switch (kind) {
-        case nk_vector:
-            if (is_vector_valued_node(branch[1]))
-                return synthesize_expression<assignment_vecvec_node<T>, 2>(operation, branch);
-            return synthesize_expression<assignment_vec_node<T>, 2>(operation, branch);
-        // The constant-index forms have no class of their own: bound to the
-        // expression form's class they are invalid (ERR273).
-        case nk_vector_elem:
-        case nk_vector_celem:
-            return synthesize_expression<assignment_vec_elem_node<T>, 2>(operation, branch);
-        case nk_vector_elem_rtc:
-        case nk_vector_celem_rtc:
-            return synthesize_expression<assignment_vec_elem_rtc_node<T>, 2>(operation, branch);
-        case nk_rebasevector_elem:
-            return synthesize_expression<assignment_rebasevec_elem_node<T>, 2>(operation, branch);
-        case nk_rebasevector_elem_rtc:
-            return synthesize_expression<assignment_rebasevec_elem_rtc_node<T>, 2>(operation, branch);
-        case nk_rebasevector_celem:
-            return synthesize_expression<assignment_rebasevec_celem_node<T>, 2>(operation, branch);
-        default:
-            return nullptr;
-        }
-    });
+    switch (kind) {
+    case nk_vector:
+        if (is_vector_valued_node(branch[1]))
+            return synthesize_expression<assignment_vecvec_node<T>, 2>(operation, branch);
+        return synthesize_expression<assignment_vec_node<T>, 2>(operation, branch);
+    // The constant-index forms have no class of their own: bound to the
+    // expression form's class they are invalid (ERR273).
+    case nk_vector_elem:
+    case nk_vector_celem:
+        return synthesize_expression<assignment_vec_elem_node<T>, 2>(operation, branch);
+    case nk_vector_elem_rtc:
+    case nk_vector_celem_rtc:
+        return synthesize_expression<assignment_vec_elem_rtc_node<T>, 2>(operation, branch);
+    case nk_rebasevector_elem:
+        return synthesize_expression<assignment_rebasevec_elem_node<T>, 2>(operation, branch);
+    case nk_rebasevector_elem_rtc:
+        return synthesize_expression<assignment_rebasevec_elem_rtc_node<T>, 2>(operation, branch);
+    case nk_rebasevector_celem:
+        return synthesize_expression<assignment_rebasevec_celem_node<T>, 2>(operation, branch);
+    default:
+        return nullptr;
+    }
 }
 
 generator::node_ptr generator::synthesize_vector_compound_assignment(operator_code operation, node_ptr (&branch)[2])
@@ -305,22 +269,21 @@ generator::node_ptr generator::synthesize_vector_compound_assignment(operator_co
     const bool vector_target = kind == nk_vector;
     lodge_assignment(vector_target ? vtk_vector : vtk_vector_element, branch[0]);
     const char* name = "Unknown";
-    node_ptr node = freeing_on_failure({&branch[0], &branch[1]}, [&]() -> node_ptr {
-        if (!vector_target)
-            return create_vector_element_op_assignment(operation, branch[0], branch[1], name);
-        if (is_vector_valued_node(branch[1])) {
-            name = "assignment_vecvec_op_node";
-            return create_assignment_vecvec_op_node(operation, branch[0], branch[1]);
-        }
+    node_ptr node = nullptr;
+    if (!vector_target) {
+        node = create_vector_element_op_assignment(operation, branch[0], branch[1], name);
+    } else if (is_vector_valued_node(branch[1])) {
+        name = "assignment_vecvec_op_node";
+        node = create_assignment_vecvec_op_node(operation, branch[0], branch[1]);
+    } else {
         name = "assignment_vec_op_node";
-        return create_assignment_vec_op_node(operation, branch[0], branch[1]);
-    });
+        node = create_assignment_vec_op_node(operation, branch[0], branch[1]);
+    }
     if (node)
         branch[0] = branch[1] = nullptr;
     if (node && node->is_valid())
         return node;
     record_error(em_synthesis, std::string("ERR269 - Failed to synthesize node: ") + name, ORMECA_SITE);
-    release_node(node);
     return nullptr;
 }
 
@@ -332,24 +295,17 @@ generator::node_ptr generator::checked_swap(node_ptr node, const char* name, nod
         return node;
     }
     record_error(em_synthesis, std::string("ERR272 - Failed to synthesize node: ") + name, ORMECA_SITE);
-    collect_and_delete_nodes(node);
     return nullptr;
 }
 
 generator::node_ptr generator::synthesize_element_swap(node_ptr (&branch)[2])
 {
-    node_ptr node = freeing_on_failure({&branch[0], &branch[1]}, [&]() -> node_ptr {
-        return create_node<swap_generic_node<T>>(branch[0], branch[1]);
-    });
-    return checked_swap(node, "swap_generic_node", branch);
+    return checked_swap(create_node<swap_generic_node<T>>(branch[0], branch[1]), "swap_generic_node", branch);
 }
 
 generator::node_ptr generator::synthesize_vector_swap(node_ptr (&branch)[2])
 {
-    node_ptr node = freeing_on_failure({&branch[0], &branch[1]}, [&]() -> node_ptr {
-        return create_node<swap_vecvec_node<T>>(branch[0], branch[1]);
-    });
-    return checked_swap(node, "swap_vecvec_node", branch);
+    return checked_swap(create_node<swap_vecvec_node<T>>(branch[0], branch[1]), "swap_vecvec_node", branch);
 }
 
 } // namespace ormeca::details

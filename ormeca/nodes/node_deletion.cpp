@@ -92,14 +92,13 @@ void collect_and_delete_nodes(expression_node<T>*& root)
     } catch (const std::bad_alloc&) {
         // Deletion runs in destructors, often while a failed allocation
         // unwinds: with no memory for the walk the tree is left unfreed
-        // rather than ending the process; a compile in progress frees it
-        // before it ends.
+        // rather than ending the process. A tree the compile in progress
+        // made is freed as it ends, with every node it made and did not keep.
         if (s) {
             if (s->slots)
                 s->slots->clear();
             s->busy = false;
         }
-        node_ledger::note_unfreed_tree();
         root = nullptr;
         return;
     }

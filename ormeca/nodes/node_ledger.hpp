@@ -2,15 +2,17 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-// The nodes made and freed on this thread while a compile runs. The parse
-// frees what each level holds on its error paths; an exception (an
-// embedder's hook, memory that ran out) skips them. What they would have
-// freed is what was made and not freed since, and the compile frees exactly
-// that before it lets the exception go on. That clean-up comes when memory
-// may have run out for good, so it takes none: the memory it needs is set
-// aside as the nodes are made.
+#include "ormeca/nodes/node_address_set.hpp"
+
+// The one owner of the nodes a compile makes on this thread: every node made
+// while a compile runs is recorded, and when the compile ends, however it
+// ends (a finished tree, an error, an exception from an embedder's hook or
+// from memory that ran out), every recorded node that is neither in the
+// finished tree nor a local's is freed, once. The parse frees by hand only
+// what it replaces on a path that goes on (a folded constant, dropped code);
+// a free forgets its node. That clean-up comes when memory may have run out
+// for good, so it takes none: its memory is set aside as the nodes are made.
 namespace ormeca::details {
 
 class node_ledger;
@@ -71,30 +73,20 @@ public:
         if (!ledger || !claims_pending_block(node))
             return;
         if (!ledger->paused_)
-            ledger->record_making(reinterpret_cast<std::uintptr_t>(node));
+            ledger->nodes_.insert(reinterpret_cast<std::uintptr_t>(node));
     }
     static void note_freed(const void* node) noexcept
     {
         for (node_ledger* ledger = ledger_state::active; ledger; ledger = ledger->outer_)
-            ledger->forget(reinterpret_cast<std::uintptr_t>(node));
+            ledger->nodes_.erase(reinterpret_cast<std::uintptr_t>(node));
     }
-
-    // A tree whose deletion found no memory for its walk: the compile in
-    // progress frees what it left before it ends.
-    static void note_unfreed_tree() noexcept
-    {
-        if (node_ledger* ledger = ledger_state::active)
-            ledger->unfreed_tree_ = true;
-    }
-    bool tree_left_unfreed() const { return unfreed_tree_; }
 
     // A node the compile keeps: free_unreleased leaves it.
-    void keep(const void* node) noexcept { forget(reinterpret_cast<std::uintptr_t>(node)); }
+    void keep(const void* node) noexcept { nodes_.erase(reinterpret_cast<std::uintptr_t>(node)); }
     // Frees, oldest first (children before the parents built over them, as
     // a tree is freed), every node made and neither freed nor kept since the
     // last clear, then clears.
     void free_unreleased(void (*free_node)(const void*)) noexcept;
-    void clear() noexcept;
 
 private:
     static bool claims_pending_block(const void* node)
@@ -106,31 +98,10 @@ private:
         ledger_state::pending_block = nullptr;
         return true;
     }
-    void record_making(std::uintptr_t node);
-    void forget(std::uintptr_t node) noexcept;
 
-    // An open-addressed table of the nodes alive, at most half full, so
-    // that a free finds its node at once and takes no memory. An entry of
-    // an earlier round (another compile's) counts as empty, so that a
-    // clear touches none.
-    struct entry {
-        std::uintptr_t node;
-        std::uint32_t made;  // the node's place in the order of making
-        std::uint32_t round; // the clear it belongs after
-    };
-    bool in_use(const entry& e) const { return e.round == round_ && e.node != 0; }
-    std::size_t home(std::uintptr_t node) const;
-    entry* find(std::uintptr_t node);
-
-    std::vector<entry> table_;
-    // The sweep's list of nodes, reserved as large as the table can fill.
-    std::vector<entry> sweep_;
-    std::size_t live_ = 0;
-    std::uint32_t made_ = 0;
-    std::uint32_t round_ = 1;
+    node_address_set nodes_;
     node_ledger* outer_ = nullptr;
     int paused_ = 0;
-    bool unfreed_tree_ = false;
 };
 
 // expression_node's allocation functions. Out of line, so that no compiler

@@ -20,6 +20,7 @@ refused_request_handler on_refusal = nullptr;
 // coming.
 std::size_t failure_countdown = 0;
 bool simulated_shortage = false;
+malloc_refusal refusal = nullptr;
 bool every_block_watched = false;
 // Every block watched, or a simulated shortage coming or on.
 bool lists_bypassed = false;
@@ -34,7 +35,9 @@ void* try_malloc(std::size_t size)
 {
     if (process_wide::failure_countdown != 0 && --process_wide::failure_countdown == 0)
         process_wide::simulated_shortage = true;
-    return process_wide::simulated_shortage ? nullptr : std::malloc(size);
+    if (process_wide::simulated_shortage || (process_wide::refusal && process_wide::refusal()))
+        return nullptr;
+    return std::malloc(size);
 }
 
 void* obtain(std::size_t size)
@@ -83,7 +86,7 @@ void* reallocate(void* p, std::size_t old_size, std::size_t new_size)
 void bypass_lists_as_needed()
 {
     process_wide::lists_bypassed = process_wide::every_block_watched || process_wide::failure_countdown != 0 ||
-                                   process_wide::simulated_shortage;
+                                   process_wide::simulated_shortage || process_wide::refusal;
     process_wide::lists_in_use = process_wide::pooled && !process_wide::lists_bypassed;
 }
 
@@ -132,7 +135,16 @@ bool refused_gmp_requests_handled() { return installed() && process_wide::on_ref
 void simulate_allocation_failure_after(std::ptrdiff_t successes)
 {
     process_wide::simulated_shortage = false;
+    process_wide::refusal = nullptr;
     process_wide::failure_countdown = successes < 0 ? 0 : static_cast<std::size_t>(successes) + 1;
+    bypass_lists_as_needed();
+}
+
+void simulate_allocation_failures(malloc_refusal refuse)
+{
+    process_wide::simulated_shortage = false;
+    process_wide::failure_countdown = 0;
+    process_wide::refusal = refuse;
     bypass_lists_as_needed();
 }
 

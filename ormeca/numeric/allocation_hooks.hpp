@@ -37,9 +37,12 @@ using refused_request_handler = bool (*)();
 void handle_refused_gmp_requests(refused_request_handler handler);
 bool refused_gmp_requests_handled();
 
-// Test hook: the mallocs that come after this many more are refused, as if
-// memory had run out, until this is called with a negative count. Meanwhile
-// the pool's lists are bypassed, so that every allocation counts.
+// Test hooks: the mallocs that come after this many more are refused, as if
+// memory had run out, until this is called with a negative count; or, until
+// then, each malloc is refused that refuse says to refuse. Meanwhile the
+// pool's lists are bypassed, so that every allocation counts.
 void simulate_allocation_failure_after(std::ptrdiff_t successes);
+using malloc_refusal = bool (*)();
+void simulate_allocation_failures(malloc_refusal refuse);
 
 } // namespace ormeca::details::numeric

@@ -42,7 +42,6 @@ parser<real>::node_ptr parser<real>::parse_multi_sequence(const std::string& sou
 
     std::vector<node_ptr> statements;
     std::vector<bool> side_effects;
-    branch_list_guard guard(statements);
     const bool side_effect_before = side_effect_present;
     node_ptr result = nullptr;
     {
@@ -74,8 +73,6 @@ parser<real>::node_ptr parser<real>::parse_multi_sequence(const std::string& sou
         }
         side_effect_present = side_effect_present || side_effect_before;
     }
-    if (result)
-        guard.disarm();
     return result;
 }
 

@@ -45,7 +45,6 @@ parser<real>::node_ptr parser<real>::parse_break_statement()
         if (!token_matches_kind(token_kind::close_square, 1)) {
             record_error(em_syntax, current_token(),
                          "ERR152 - Expected ']' at the completion of break's return expression", ORMECA_SITE);
-            release_node(value);
             return nullptr;
         }
     }

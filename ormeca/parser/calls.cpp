@@ -60,7 +60,6 @@ parser<real>::node_ptr parser<real>::parse_vararg_call()
     }
 
     std::vector<node_ptr> arguments;
-    branch_list_guard guard(arguments);
     usage.note_symbol(name, uk_function);
     advance_token();
     if (!token_matches_kind(token_kind::open_paren, 1)) {
@@ -75,10 +74,7 @@ parser<real>::node_ptr parser<real>::parse_vararg_call()
     }
     if (!parse_argument_list(arguments, "ERR105 - Expected ',' for call to vararg function: " + name))
         return nullptr;
-    node_ptr node = generator_.synthesize_vararg_operation(operation, arguments);
-    if (node)
-        guard.disarm();
-    return node;
+    return generator_.synthesize_vararg_operation(operation, arguments);
 }
 
 parser<real>::node_ptr parser<real>::parse_not_call()
@@ -100,8 +96,6 @@ parser<real>::node_ptr parser<real>::parse_builtin_call()
         return nullptr;
     }
     node_ptr slots[4] = {nullptr, nullptr, nullptr, nullptr};
-    // Armed until a node comes back, so refused arguments are freed too.
-    branch_guard<4> guard(slots);
     const std::size_t count = parse_builtin_arguments(slots, name);
     if (count >= 1) {
         for (auto it = entries.first; it != entries.second; ++it) {
@@ -109,36 +103,22 @@ parser<real>::node_ptr parser<real>::parse_builtin_call()
                 continue;
             const auto operation = static_cast<operator_code>(it->second.first);
             usage.note_symbol(name, uk_function);
-            node_ptr node = nullptr;
             switch (count) {
             case 1: {
                 node_ptr b[1] = {slots[0]};
-                slots[0] = nullptr;
-                node = generator_.synthesize_unary_operation(operation, b);
-                if (!node)
-                    slots[0] = b[0];
-                break;
+                return generator_.synthesize_unary_operation(operation, b);
             }
             case 2: {
                 node_ptr b[2] = {slots[0], slots[1]};
-                node = generator_.synthesize_binary_operation(operation, b);
-                slots[0] = b[0];
-                slots[1] = b[1];
-                break;
+                return generator_.synthesize_binary_operation(operation, b);
             }
             case 3: {
                 node_ptr b[3] = {slots[0], slots[1], slots[2]};
-                node = generator_.synthesize_ternary_operation(operation, b);
-                std::copy(b, b + 3, slots);
-                break;
+                return generator_.synthesize_ternary_operation(operation, b);
             }
             default:
-                node = generator_.synthesize_quaternary_operation(operation, slots);
-                break;
+                return generator_.synthesize_quaternary_operation(operation, slots);
             }
-            if (node)
-                guard.disarm();
-            return node;
         }
     }
     record_error(em_syntax, name_token, "ERR032 - Invalid number of input parameters for call to function: '" + name + "'",
@@ -200,7 +180,6 @@ template <std::size_t N>
 parser<real>::node_ptr parser<real>::parse_special_call_n(operator_code operation, const std::string& name)
 {
     node_ptr slots[N] = {};
-    branch_guard<N> guard(slots);
     advance_token();
     if (!is_current(token_kind::open_paren)) {
         record_error(em_syntax, current_token(), "ERR144 - Expected '(' for special function '" + name + "'",
@@ -223,14 +202,10 @@ parser<real>::node_ptr parser<real>::parse_special_call_n(operator_code operatio
                      ORMECA_SITE);
         return nullptr;
     }
-    node_ptr node = nullptr;
     if constexpr (N == 3)
-        node = generator_.synthesize_sf3_call(operation, slots);
+        return generator_.synthesize_sf3_call(operation, slots);
     else
-        node = generator_.synthesize_sf4_call(operation, slots);
-    if (node)
-        guard.disarm();
-    return node;
+        return generator_.synthesize_sf4_call(operation, slots);
 }
 
 parser<real>::node_ptr parser<real>::parse_fixed_arity_call(ifunction<T>* function, const std::string& name)
@@ -271,7 +246,6 @@ parser<real>::node_ptr parser<real>::parse_function_call_0(ifunction<T>* functio
         return node;
     record_error(em_syntax, current_token(), "ERR026 - Expecting '()' to proceed call to function: '" + name + "'",
                  ORMECA_SITE);
-    release_node(node);
     return nullptr;
 }
 
@@ -279,7 +253,6 @@ template <std::size_t N>
 parser<real>::node_ptr parser<real>::parse_function_call(ifunction<T>* function, const std::string& name)
 {
     node_ptr slots[N] = {};
-    branch_guard<N> guard(slots);
     advance_token();
     if (!token_matches_kind(token_kind::open_paren, 1)) {
         record_error(em_syntax, current_token(), "ERR022 - Expecting argument list for function: '" + name + "'",
@@ -306,16 +279,12 @@ parser<real>::node_ptr parser<real>::parse_function_call(ifunction<T>* function,
             return nullptr;
         }
     }
-    node_ptr node = generator_.synthesize_function_call<N>(function, slots);
-    if (node)
-        guard.disarm();
-    return node;
+    return generator_.synthesize_function_call<N>(function, slots);
 }
 
 parser<real>::node_ptr parser<real>::parse_vararg_function_call(ivararg_function<T>* function, const std::string& name)
 {
     std::vector<node_ptr> arguments;
-    branch_list_guard guard(arguments);
     advance_token();
     const std::string zero_calls = "Zero parameter call to vararg function: " + name + " not allowed";
     if (!is_current(token_kind::open_paren)) {
@@ -349,10 +318,7 @@ parser<real>::node_ptr parser<real>::parse_vararg_function_call(ivararg_function
                      ORMECA_SITE);
         return nullptr;
     }
-    node_ptr node = generator_.vararg_function_call(function, arguments);
-    if (node)
-        guard.disarm();
-    return node;
+    return generator_.vararg_function_call(function, arguments);
 }
 
 } // namespace ormeca

@@ -96,7 +96,6 @@ void parser<real>::free_unreleased_nodes(node_ptr tree)
 {
     // The locals are freed with the scope elements, after the nodes that
     // may still read their storage; the tree, when given, is kept whole.
-    // Without a tree this takes no memory.
     for (const auto& e : scopes.elements()) {
         if (e.var_node)
             ledger_.keep(e.var_node);
@@ -149,13 +148,13 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
         bool* return_flag = nullptr;
         if (return_present)
             node = generator_.create_return_envelope(node, pending_return_results, return_flag);
-        if (ledger_.tree_left_unfreed())
-            free_unreleased_nodes(node);
         std::unique_ptr<expression_block<T>> block(new expression_block<T>(nullptr));
         block->local_data.reserve(2 * scopes.elements().size());
         block->retained_variables.reserve(resolved_variables_.size());
         block->retained_vectors.reserve(resolved_vectors_.size());
         block->retained_strings.reserve(resolved_strings_.size());
+        // Last of what may throw: until the tree is kept, the record frees it.
+        free_unreleased_nodes(node);
         // Nothing below throws: the tree and the locals change hands at once,
         // and an exception before here leaves the expression as it was.
         block->root = node;
@@ -171,11 +170,7 @@ bool parser<real>::compile_text(const std::string& text, expression<T>& expr)
 
     if (errors_.empty())
         record_error(em_syntax, current_token(), "ERR003 - Invalid expression encountered", ORMECA_SITE);
-    release_node(node);
-    if (ledger_.tree_left_unfreed())
-        free_unreleased_nodes(nullptr);
-    usage.clear_symbol_usage();
-    end_compile_state();
+    discard_partial_compile();
     return false;
 }
 

@@ -45,11 +45,9 @@ bool may_follow_brace_consequent(token_kind kind)
     }
 }
 
-// Hands the triple to the builder the branch kinds call for. On a mismatch
-// the error is recorded and the caller's guard keeps the branches; from the
-// hand-over on the generator owns them, whatever it returns.
-node_ptr synthesize_by_agreement(parser<real>& p, node_ptr (&b)[3], parser<real>::branch_guard<3>& guard,
-                                 const char* string_mismatch, const char* vector_mismatch,
+// Hands the triple to the builder the branch kinds call for; on a mismatch
+// the error is recorded.
+node_ptr synthesize_by_agreement(parser<real>& p, node_ptr (&b)[3], const char* string_mismatch, const char* vector_mismatch,
                                  bool string_result_checked)
 {
     switch (agreement_of(b[1], b[2])) {
@@ -60,22 +58,18 @@ node_ptr synthesize_by_agreement(parser<real>& p, node_ptr (&b)[3], parser<real>
         p.record_error(em_syntax, p.current_token(), vector_mismatch, ORMECA_SITE);
         return nullptr;
     case branch_agreement::string: {
-        guard.disarm();
         node_ptr node = p.generator().synthesize_conditional_string(b[0], b[1], b[2]);
         if (!string_result_checked || (node && node->is_valid()))
             return node;
         p.record_error(em_synthesis, p.current_token(), "ERR038 - Failed to synthesize node: conditional_string",
                        ORMECA_SITE);
-        release_node(node);
         return nullptr;
     }
     case branch_agreement::vector:
-        guard.disarm();
         return p.generator().synthesize_conditional_vector(b[0], b[1], b[2]);
     case branch_agreement::scalar:
         break;
     }
-    guard.disarm();
     return p.generator().synthesize_conditional(b[0], b[1], b[2]);
 }
 
@@ -107,15 +101,12 @@ parser<real>::node_ptr parser<real>::parse_if_statement()
     if (is_current(token_kind::comma))
         return parse_if_call_form(condition);
     record_error(em_syntax, current_token(), "ERR053 - Invalid if-statement", ORMECA_SITE);
-    release_node(condition);
     return nullptr;
 }
 
 parser<real>::node_ptr parser<real>::parse_if_call_form(node_ptr condition)
 {
-    // Condition, consequent, alternative: released in this order on failure.
     node_ptr b[3] = {condition, nullptr, nullptr};
-    branch_guard<3> guard(b);
     const auto fail = [&](const char* text) -> node_ptr {
         record_error(em_syntax, current_token(), text, ORMECA_SITE);
         return nullptr;
@@ -132,7 +123,7 @@ parser<real>::node_ptr parser<real>::parse_if_call_form(node_ptr condition)
     if (!token_matches_kind(token_kind::close_paren, 1))
         return fail("ERR037 - Expected ')' at the end of if-statement");
 
-    return synthesize_by_agreement(*this, b, guard, "ERR039 - Return types of if-statement differ: string/non-string",
+    return synthesize_by_agreement(*this, b, "ERR039 - Return types of if-statement differ: string/non-string",
                                    "ERR040 - Return types of if-statement differ: vector/non-vector", true);
 }
 
@@ -146,7 +137,6 @@ parser<real>::node_ptr parser<real>::parse_if_else_form(node_ptr condition)
 {
     // Condition and consequent of each link, then the last alternative.
     std::vector<node_ptr> chain{condition};
-    branch_list_guard guard(chain);
     const auto unwind = [&](std::size_t enclosing) -> node_ptr {
         for (std::size_t k = 0; k < enclosing; ++k)
             record_error(em_syntax, current_token(), "ERR046 - Failed to parse body of if-else statement",
@@ -214,16 +204,13 @@ parser<real>::node_ptr parser<real>::parse_if_else_form(node_ptr condition)
                 break;
             }
             record_error(em_syntax, current_token(), "ERR053 - Invalid if-statement", ORMECA_SITE);
-            release_node(next);
             return unwind(whole_links());
         }
         if (!(alternative = parse_by_precedence(0)))
             return fail("ERR048 - Failed to parse body of the 'else' for if-statement");
         // A "?" after the alternative is left to the caller.
-        if (!is_current(token_kind::question) && !take_statement_end()) {
-            release_node(alternative);
+        if (!is_current(token_kind::question) && !take_statement_end())
             return fail("ERR047 - Expected ';' at the end of the 'else-if' for the if-statement");
-        }
         break;
     }
 
@@ -233,10 +220,7 @@ parser<real>::node_ptr parser<real>::parse_if_else_form(node_ptr condition)
     while (!chain.empty()) {
         node_ptr b[3] = {chain[chain.size() - 2], chain.back(), alternative};
         chain.resize(chain.size() - 2);
-        alternative = nullptr;
-        branch_guard<3> link_guard(b);
-        alternative = synthesize_by_agreement(*this, b, link_guard,
-                                              "ERR049 - Return types of if-statement differ: string/non-string",
+        alternative = synthesize_by_agreement(*this, b, "ERR049 - Return types of if-statement differ: string/non-string",
                                               "ERR050 - Return types of if-statement differ: vector/non-vector", false);
         if (!alternative)
             return unwind(whole_links());
@@ -252,7 +236,6 @@ parser<real>::node_ptr parser<real>::parse_ternary(node_ptr condition)
         return nullptr;
     }
     node_ptr b[3] = {condition, nullptr, nullptr};
-    branch_guard<3> guard(b);
     const auto fail = [&](const char* text) -> node_ptr {
         record_error(em_syntax, current_token(), text, ORMECA_SITE);
         return nullptr;
@@ -269,7 +252,7 @@ parser<real>::node_ptr parser<real>::parse_ternary(node_ptr condition)
     if (!(b[2] = parse_by_precedence(0)))
         return fail("ERR058 - Failed to parse alternative for ternary if-statement");
 
-    return synthesize_by_agreement(*this, b, guard, "ERR059 - Return types of ternary differ: string/non-string",
+    return synthesize_by_agreement(*this, b, "ERR059 - Return types of ternary differ: string/non-string",
                                    "ERR060 - Return types of ternary differ: vector/non-vector", false);
 }
 

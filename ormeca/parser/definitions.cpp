@@ -73,7 +73,6 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
     if (!is_current(token_kind::end) && !is_current(token_kind::close_paren) &&
         !is_current(token_kind::close_square) && !is_current(token_kind::close_brace) && !statement_ended()) {
         record_error(em_syntax, current_token(), "ERR180 - Expected ';' after variable definition", ORMECA_SITE);
-        release_node(initialiser);
         return nullptr;
     }
     if (initialiser && is_string_node(initialiser))
@@ -84,7 +83,6 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
     if (found.name == name && found.active) {
         record_error(em_syntax, current_token(), "ERR181 - Illegal redefinition of local variable: '" + name + "'",
                      ORMECA_SITE);
-        release_node(initialiser);
         return nullptr;
     }
     // A reused element keeps its old value until the assignment below runs.
@@ -95,7 +93,6 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
         if (!add_or_release(scopes, e)) {
             record_error(em_syntax, current_token(), "ERR182 - Failed to add new local variable '" + name + "' to SEM",
                          ORMECA_SITE);
-            release_node(initialiser);
             return nullptr;
         }
         target = e.var_node;
@@ -104,10 +101,7 @@ parser<real>::node_ptr parser<real>::parse_define_var_statement()
     mark_side_effect();
     usage.note_symbol(name, uk_local_variable);
     node_ptr branch[2] = {target, initialiser ? initialiser : create_node<literal_node<T>>(T(0))};
-    node_ptr result = generator_.synthesize_binary_operation(op_assign, branch);
-    if (!result)
-        release_node(branch[1]);
-    return result;
+    return generator_.synthesize_binary_operation(op_assign, branch);
 }
 
 parser<real>::node_ptr parser<real>::parse_define_constvar_statement()
@@ -169,7 +163,6 @@ parser<real>::node_ptr parser<real>::parse_define_constvar_statement()
                      "ERR191 - initialisation expression for const-variable: '" + name +
                          "' must be a constant/literal",
                      ORMECA_SITE);
-        release_node(initialiser);
         return nullptr;
     }
     const T value = initialiser->evaluate();

@@ -26,7 +26,6 @@ std::size_t prototype_index(const parameter_sequence_checker& checker, std::size
 parser<real>::node_ptr parser<real>::parse_generic_function_call(igeneric_function<T>* function, const std::string& name)
 {
     std::vector<node_ptr> arguments;
-    branch_list_guard guard(arguments);
     advance_token();
     std::string letters;
     parameter_sequence_checker checker(*this, name, function->parameter_sequence, 'S');
@@ -65,10 +64,7 @@ parser<real>::node_ptr parser<real>::parse_generic_function_call(igeneric_functi
                      "ERR138 - Invalid input parameter sequence for call to generic function: " + name, ORMECA_SITE);
         return nullptr;
     }
-    node_ptr node = generator_.generic_function_call(function, arguments, prototype_index(checker, index));
-    if (node)
-        guard.disarm();
-    return node;
+    return generator_.generic_function_call(function, arguments, prototype_index(checker, index));
 }
 
 bool parser<real>::parse_generic_arguments(std::string& letters, std::vector<node_ptr>& arguments,
@@ -112,7 +108,6 @@ parser<real>::node_ptr parser<real>::parse_typed_function_call(igeneric_function
     if (!checker.valid())
         return nullptr;
     std::vector<node_ptr> arguments;
-    branch_list_guard guard(arguments);
     std::string letters;
     if (!parse_generic_arguments(letters, arguments, name, function, checker))
         return nullptr;
@@ -134,11 +129,8 @@ parser<real>::node_ptr parser<real>::parse_typed_function_call(igeneric_function
         return nullptr;
     }
     const std::size_t prototype = prototype_index(checker, index);
-    node_ptr node = return_kind == 'S' ? generator_.string_function_call(function, arguments, prototype)
-                                       : generator_.generic_function_call(function, arguments, prototype);
-    if (node)
-        guard.disarm();
-    return node;
+    return return_kind == 'S' ? generator_.string_function_call(function, arguments, prototype)
+                              : generator_.generic_function_call(function, arguments, prototype);
 }
 
 } // namespace ormeca

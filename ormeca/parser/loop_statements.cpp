@@ -31,7 +31,6 @@ parser<real>::node_ptr parser<real>::parse_while_loop()
     if (!token_matches_kind(token_kind::close_paren, 1)) {
         record_error(em_syntax, current_token(), "ERR064 - Expected ')' at end of while-loop condition statement",
                      ORMECA_SITE);
-        release_node(condition);
         return nullptr;
     }
 
@@ -48,14 +47,10 @@ parser<real>::node_ptr parser<real>::parse_while_loop()
     }
     --loop_depth;
     break_continue_stack.pop_front();
-    // What the generator did not take.
-    release_node(condition);
-    release_node(body);
     if (!result)
         return nullptr;
     if (!result->is_valid()) {
         record_error(em_synthesis, current_token(), "ERR067 - Failed to synthesize 'valid' while-loop", ORMECA_SITE);
-        release_node(result);
         return nullptr;
     }
     return result;
@@ -72,7 +67,6 @@ parser<real>::node_ptr parser<real>::parse_repeat_until_loop()
     } else {
         std::vector<node_ptr> statements;
         std::vector<bool> side_effects;
-        branch_list_guard guard(statements);
         const bool side_effect_before = side_effect_present;
         {
             scope_guard scope(*this);
@@ -112,8 +106,6 @@ parser<real>::node_ptr parser<real>::parse_repeat_until_loop()
             --loop_depth;
             side_effect_present = side_effect_present || side_effect_before;
         }
-        if (body)
-            guard.disarm();
     }
     // The condition lies outside the body: a break or continue there belongs
     // to an enclosing loop, so this loop's entry leaves the queue first.
@@ -125,27 +117,21 @@ parser<real>::node_ptr parser<real>::parse_repeat_until_loop()
     if (!token_matches_kind(token_kind::open_paren, 1)) {
         record_error(em_syntax, current_token(),
                      "ERR070 - Expected '(' before condition statement of repeat until loop", ORMECA_SITE);
-        release_node(body);
         return nullptr;
     }
     node_ptr condition = parse_by_precedence(0);
     if (!condition) {
         record_error(em_syntax, current_token(), "ERR071 - Failed to parse condition for repeat until loop",
                      ORMECA_SITE);
-        release_node(body);
         return nullptr;
     }
     if (!token_matches_kind(token_kind::close_paren, 1)) {
         record_error(em_syntax, current_token(), "ERR072 - Expected ')' after condition of repeat until loop",
                      ORMECA_SITE);
-        release_node(body);
-        release_node(condition);
         return nullptr;
     }
 
     node_ptr result = generator_.synthesize_repeat_until_loop(condition, body, break_continue);
-    release_node(condition);
-    release_node(body);
     if (!result) {
         record_error(em_syntax, current_token(), "ERR073 - Failed to synthesize repeat until loop", ORMECA_SITE);
         return nullptr;
@@ -153,7 +139,6 @@ parser<real>::node_ptr parser<real>::parse_repeat_until_loop()
     if (!result->is_valid()) {
         record_error(em_synthesis, current_token(), "ERR074 - Failed to synthesize 'valid' repeat until loop",
                      ORMECA_SITE);
-        release_node(result);
         return nullptr;
     }
     return result;
@@ -265,16 +250,10 @@ parser<real>::node_ptr parser<real>::parse_for_loop()
             node_ptr result = generator_.synthesize_for_loop(initialiser, condition, incrementer, body,
                                                              break_continue_stack.front());
             break_continue_stack.pop_front();
-            // The generator has taken or released every part; the slots are empty.
-            release_node(initialiser);
-            release_node(condition);
-            release_node(incrementer);
-            release_node(body);
             if (result && result->is_valid())
                 return result;
             record_error(em_synthesis, current_token(), "ERR087 - Failed to synthesize 'valid' for-loop",
                          ORMECA_SITE);
-            release_node(result);
             return nullptr;
         }
         break_continue_stack.pop_front();
@@ -285,10 +264,6 @@ parser<real>::node_ptr parser<real>::parse_for_loop()
         for (scope_element<T>& e : scopes.elements())
             if (e.var_node == reactivated && e.ref_count > 0)
                 --e.ref_count;
-    release_node(initialiser);
-    release_node(condition);
-    release_node(incrementer);
-    release_node(body);
     return nullptr;
 }
 

@@ -48,14 +48,11 @@ parser<real>::node_ptr parser<real>::parse_operand(int level)
             // Reachable only with the bracket check off: the end closes the group.
             advance_token();
         } else if (token_matches_kind(token_kind::close_paren, 1)) {
-            if (!check_after_bracket_group(token_kind::open_paren, e)) {
-                release_node(e);
+            if (!check_after_bracket_group(token_kind::open_paren, e))
                 return nullptr;
-            }
         } else {
             record_error(em_syntax, current_token(), "ERR236 - Expected ')' instead of: '" + current_token().text + "'",
                          ORMECA_SITE);
-            release_node(e);
             return nullptr;
         }
         index_bracketed_vector(e);
@@ -76,13 +73,10 @@ parser<real>::node_ptr parser<real>::parse_operand(int level)
                          std::string(square ? "ERR237 - Expected ']'" : "ERR238 - Expected '}'") +
                              " instead of: '" + current_token().text + "'",
                          ORMECA_SITE);
-            release_node(e);
             return nullptr;
         }
-        if (!check_after_bracket_group(t.kind, e)) {
-            release_node(e);
+        if (!check_after_bracket_group(t.kind, e))
             return nullptr;
-        }
         operand = e;
         break;
     }
@@ -96,10 +90,8 @@ parser<real>::node_ptr parser<real>::parse_operand(int level)
         } else {
             node_ptr branch[1] = {e};
             operand = generator_.synthesize_unary_operation(op_neg, branch);
-            if (!operand) {
-                release_node(branch[0]);
+            if (!operand)
                 return nullptr;
-            }
         }
         break;
     }

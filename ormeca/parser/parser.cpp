@@ -197,15 +197,6 @@ bool parser<real>::find_vector_in_tables(const std::string& name) const
     return false;
 }
 
-parser<real>::branch_list_guard::~branch_list_guard()
-{
-    if (!active_)
-        return;
-    for (node_ptr& n : list_)
-        release_node(n);
-    list_.clear();
-}
-
 parser<real>::stack_depth_guard::stack_depth_guard(parser& p) : parser_(p)
 {
     if (++parser_.stack_depth > parser_.settings.max_stack_depth) {

@@ -101,8 +101,7 @@ public:
     // their parameter sequences.
     bool parameter_type_check = true;
 
-    // The state a compile builds up, shared with the generator and the
-    // statement parsers.
+    // The operator the precedence parser is at, as the generator reads it.
     struct precedence_state {
         int left = 0;
         int right = 0;
@@ -110,23 +109,6 @@ public:
         details::token token;
     };
     using range = std::pair<const void*, const void*>;
-
-    symbol_table_list<T> symbol_tables;
-    std::deque<bool> break_continue_stack;
-    bool inside_return_statement = false;
-    bool inside_break_statement = false;
-    bool inside_assert_statement = false;
-    bool return_present = false;
-    bool side_effect_present = false;
-    std::size_t scope_depth = 0;
-    std::size_t stack_depth = 0;
-    std::size_t loop_depth = 0;
-    return_results<T>* pending_return_results = nullptr;
-    std::string synthesis_error;
-    details::local_scope_manager<T> scopes{scope_depth};
-    std::vector<precedence_state> state_stack;
-    std::map<range, details::token> immutable_ranges;
-    std::set<std::string> assert_id_set;
 
     void record_error(const parse_error_entry& e) { errors_.push_back(e); }
     void record_error(int mode, const details::token& t, const std::string& diagnostic, const std::string& site)
@@ -158,40 +140,6 @@ public:
     bool find_variable_in_tables(const std::string& name) const;
     bool find_vector_in_tables(const std::string& name) const;
 
-    // Frees every listed node that is not a shared leaf, unless disarmed.
-    class branch_list_guard {
-    public:
-        explicit branch_list_guard(std::vector<node_ptr>& list) : list_(list) {}
-        ~branch_list_guard();
-        branch_list_guard(const branch_list_guard&) = delete;
-        branch_list_guard& operator=(const branch_list_guard&) = delete;
-        void disarm() { active_ = false; }
-
-    private:
-        bool active_ = true;
-        std::vector<node_ptr>& list_;
-    };
-
-    // Frees the argument nodes in a fixed array of slots, unless disarmed.
-    template <std::size_t N>
-    class branch_guard {
-    public:
-        explicit branch_guard(node_ptr (&slots)[N]) : slots_(slots) {}
-        ~branch_guard()
-        {
-            if (active_)
-                for (node_ptr& n : slots_)
-                    details::release_node(n);
-        }
-        branch_guard(const branch_guard&) = delete;
-        branch_guard& operator=(const branch_guard&) = delete;
-        void disarm() { active_ = false; }
-
-    private:
-        bool active_ = true;
-        node_ptr (&slots_)[N];
-    };
-
     // Parses one statement list into a single root; used by compile and by
     // the block parsers.
     node_ptr simplify_sequence(std::vector<node_ptr>& statements, std::vector<bool>& side_effects,
@@ -220,6 +168,25 @@ public:
     }
 
 private:
+    // The state a compile builds up, shared with the generator and the
+    // statement parsers.
+    symbol_table_list<T> symbol_tables;
+    std::deque<bool> break_continue_stack;
+    bool inside_return_statement = false;
+    bool inside_break_statement = false;
+    bool inside_assert_statement = false;
+    bool return_present = false;
+    bool side_effect_present = false;
+    std::size_t scope_depth = 0;
+    std::size_t stack_depth = 0;
+    std::size_t loop_depth = 0;
+    return_results<T>* pending_return_results = nullptr;
+    std::string synthesis_error;
+    details::local_scope_manager<T> scopes{scope_depth};
+    std::vector<precedence_state> state_stack;
+    std::map<range, details::token> immutable_ranges;
+    std::set<std::string> assert_id_set;
+
     class stack_depth_guard {
     public:
         explicit stack_depth_guard(parser& p);
@@ -253,10 +220,11 @@ private:
     // shares of table entries it took and its pending return results.
     void end_compile_state() noexcept;
     bool compile_text(const std::string& text, expression<T>& expr);
-    // After an exception left the parse: frees what its error paths would have.
+    // After a failed parse, or an exception that left it: frees what it made.
     void discard_partial_compile() noexcept;
-    // Frees every node this compile made and still holds outside the scope
-    // elements and the tree given (which may be null).
+    // Frees every node this compile made that is neither a scope element's
+    // nor in the tree given (which may be null). Without a tree this takes
+    // no memory.
     void free_unreleased_nodes(node_ptr tree);
     void register_local_data(details::expression_block<T>& block) noexcept;
     // The table variables, vectors and strings this compile took: the
@@ -360,10 +328,6 @@ private:
     bool parse_generic_arguments(std::string& letters, std::vector<node_ptr>& arguments, const std::string& name,
                                  igeneric_function<T>* function, details::parameter_sequence_checker& checker);
 
-    // A construct whose parser comes with a later feature: the pending node
-    // is freed and the compile fails with an error naming the current token.
-    node_ptr refuse_construct(node_ptr pending = nullptr);
-
 public:
     // Helpers of the statement and call parsers.
     bool token_starts_loop(int advance);
@@ -395,7 +359,7 @@ private:
     // The place in the token stream right after the last ";" a statement consumed.
     std::size_t statement_end_ = static_cast<std::size_t>(-1);
     bool compiling_ = false;
-    // The nodes of the compile in progress, for an exception that leaves it.
+    // The nodes of the compile in progress: it frees what no tree took.
     details::node_ledger ledger_;
     unknown_symbol_resolver default_resolver_;
     generator_type generator_;

@@ -106,7 +106,6 @@ parser<real>::node_ptr parser<real>::parse_by_precedence(int level)
         advance_token();
 
         const auto refuse = [&](const char* prefix) {
-            release_node(lhs);
             record_error(em_syntax, state.token, prefix + operator_symbol(state.operation) + "'", ORMECA_SITE);
             return nullptr;
         };
@@ -124,8 +123,6 @@ parser<real>::node_ptr parser<real>::parse_by_precedence(int level)
         node_ptr node = nullptr;
         if (rhs) {
             if (lhs->node_type() == nk_return || rhs->node_type() == nk_return) {
-                release_node(lhs);
-                release_node(rhs);
                 record_error(em_syntax, state.token, "ERR015 - Return statements cannot be part of sub-expressions",
                              ORMECA_SITE);
                 return nullptr;
@@ -134,8 +131,6 @@ parser<real>::node_ptr parser<real>::parse_by_precedence(int level)
             state_stack.push_back(state);
             node = generator_.synthesize_binary_operation(state.operation, branches);
             state_stack.pop_back();
-            lhs = branches[0];
-            rhs = branches[1];
         }
         if (!node) {
             if (errors_.empty())
@@ -144,8 +139,6 @@ parser<real>::node_ptr parser<real>::parse_by_precedence(int level)
                                  ? "ERR016 - General parsing error at token: '" + state.token.text + "'"
                                  : synthesis_error,
                              ORMECA_SITE);
-            release_node(lhs);
-            release_node(rhs);
             return nullptr;
         }
         if (level == 0 && is_current(token_kind::question) && !statement_ended())
@@ -162,7 +155,6 @@ parser<real>::node_ptr parser<real>::parse_by_precedence(int level)
                          " exceeds maximum allowed expression depth of " +
                          int_to_text(static_cast<int>(settings.max_node_depth)),
                      ORMECA_SITE);
-        release_node(lhs);
         return nullptr;
     }
     return lhs;

@@ -40,7 +40,6 @@ parser<real>::node_ptr parser<real>::parse_return_statement()
     }
 
     std::vector<node_ptr> values;
-    branch_list_guard guard(values);
     if (token_matches_kind(token_kind::close_square, 1)) {
         if (settings.disable_zero_return) {
             record_error(em_syntax, current_token(), "ERR210 - Zero parameter return statement not allowed",
@@ -62,8 +61,6 @@ parser<real>::node_ptr parser<real>::parse_return_statement()
     usage.note_return_signature(signature);
 
     node_ptr node = generator_.synthesize_return(values);
-    if (node)
-        guard.disarm();
     return_present = true;
     mark_side_effect();
     return node;

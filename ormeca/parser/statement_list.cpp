@@ -11,7 +11,6 @@ parser<real>::node_ptr parser<real>::parse_statement_list()
 {
     std::vector<node_ptr> statements;
     std::vector<bool> side_effects;
-    branch_list_guard guard(statements);
     for (;;) {
         side_effect_present = false;
         node_ptr node = parse_by_precedence(0);
@@ -25,12 +24,8 @@ parser<real>::node_ptr parser<real>::parse_statement_list()
         // Statements the grammar can tell apart need no separator.
         if (!is_current(token_kind::end))
             continue;
-        if (at_last_token()) {
-            node_ptr result = simplify_sequence(statements, side_effects, false);
-            if (result)
-                guard.disarm();
-            return result;
-        }
+        if (at_last_token())
+            return simplify_sequence(statements, side_effects, false);
         advance_token();
     }
 }

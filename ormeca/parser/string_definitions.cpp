@@ -16,7 +16,6 @@ parser<real>::node_ptr parser<real>::parse_define_string_statement(const std::st
         if (found.active) {
             record_error(em_syntax, current_token(), "ERR172 - Illegal redefinition of local variable: '" + name + "'",
                          ORMECA_SITE);
-            release_node(initialiser);
             return nullptr;
         }
         // An earlier string of this name whose scope has ended: its storage
@@ -37,7 +36,6 @@ parser<real>::node_ptr parser<real>::parse_define_string_statement(const std::st
         if (!add_or_release(scopes, e)) {
             record_error(em_syntax, current_token(),
                          "ERR173 - Failed to add new local string variable '" + name + "' to SEM", ORMECA_SITE);
-            release_node(initialiser);
             return nullptr;
         }
         target = e.str_node;
@@ -46,10 +44,7 @@ parser<real>::node_ptr parser<real>::parse_define_string_statement(const std::st
     usage.note_symbol(name, uk_local_string);
     mark_side_effect();
     node_ptr branch[2] = {target, initialiser};
-    node_ptr result = generator_.synthesize_binary_operation(op_assign, branch);
-    if (!result)
-        release_node(branch[1]);
-    return result;
+    return generator_.synthesize_binary_operation(op_assign, branch);
 }
 
 } // namespace ormeca

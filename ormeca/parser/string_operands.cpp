@@ -56,7 +56,6 @@ bool parser<real>::parse_range(range_pack<T>& range, bool skip_open)
     }
     const auto fail = [&](const char* diagnostic) {
         record_error(em_syntax, current_token(), diagnostic, ORMECA_SITE);
-        range.free_bound_nodes();
         return false;
     };
 
@@ -115,10 +114,8 @@ parser<real>::node_ptr parser<real>::parse_string_operand()
         return create_node<literal_node<T>>(T(static_cast<unsigned long>(text.size())));
     }
     range_pack<T> range;
-    if (!parse_range(range, false)) {
-        range.free_bound_nodes();
+    if (!parse_range(range, false))
         return nullptr;
-    }
     // The open end of a literal is its last character; on the empty literal
     // it wraps round and overflows.
     if (range.end_const.first && range.end_const.second == npos)
@@ -129,7 +126,6 @@ parser<real>::node_ptr parser<real>::parse_string_operand()
                      "ERR120 - Overflow in range for string: '" + text + "'[" + bound_text(range.start_const) + ":" +
                          bound_text(range.end_const) + "]",
                      ORMECA_SITE);
-        range.free_bound_nodes();
         return nullptr;
     }
     return create_node<const_string_range_node<T>>(text, range);
@@ -186,10 +182,8 @@ parser<real>::node_ptr parser<real>::parse_string_symbol()
         return create_node<stringvar_size_node<T>>(storage);
     }
     range_pack<T> range;
-    if (!parse_range(range, false)) {
-        range.free_bound_nodes();
+    if (!parse_range(range, false))
         return nullptr;
-    }
     // A constant is ranged over a copy, so that no assignment or swap can
     // write through the range into it.
     if (constant)
@@ -202,7 +196,6 @@ parser<real>::node_ptr parser<real>::parse_string_expression_range(node_ptr& exp
     if (!is_current(token_kind::open_square)) {
         record_error(em_syntax, current_token(), "ERR106 - Expected '[' as start of string range definition",
                      ORMECA_SITE);
-        release_node(expression);
         return nullptr;
     }
     advance_token();
@@ -213,24 +206,18 @@ parser<real>::node_ptr parser<real>::parse_string_expression_range(node_ptr& exp
         return node;
     }
     range_pack<T> range;
-    if (!parse_range(range, true)) {
-        release_node(expression);
+    if (!parse_range(range, true))
+        return nullptr;
+    if (!is_string_node(expression)) {
+        record_error(em_syntax, current_token(), "ERR107 - Failed to generate string range node", ORMECA_SITE);
         return nullptr;
     }
-    if (is_string_node(expression)) {
-        node = create_node<generic_string_range_node<T>>(expression, range);
-        expression = nullptr;
-    } else {
-        record_error(em_syntax, current_token(), "ERR107 - Failed to generate string range node", ORMECA_SITE);
-        release_node(expression);
-        range.free_bound_nodes();
-    }
-    range.clear();
-    if (node && node->is_valid())
+    node = create_node<generic_string_range_node<T>>(expression, range);
+    expression = nullptr;
+    if (node->is_valid())
         return node;
     record_error(em_synthesis, current_token(), "ERR108 - Failed to synthesize node: string_range_node",
                  ORMECA_SITE);
-    release_node(node);
     return nullptr;
 }
 

@@ -20,7 +20,6 @@ parser<real>::node_ptr parser<real>::parse_swap_statement()
     }
 
     node_ptr operands[2] = {nullptr, nullptr};
-    branch_guard<2> guard(operands);
     for (int i = 0; i < 2; ++i) {
         const char* which = i == 0 ? "First" : "Second";
         if (i == 1 && !token_matches_kind(token_kind::comma, 1)) {
@@ -40,7 +39,6 @@ parser<real>::node_ptr parser<real>::parse_swap_statement()
             operands[i] = parse_vector_reference();
             if (operands[i] && dynamic_cast<ivariable<T>*>(operands[i]))
                 continue;
-            release_node(operands[i]);
             record_error(em_syntax, current_token(),
                          std::string(i == 0 ? "ERR200" : "ERR204") + " - " + which +
                              " parameter to swap is an invalid vector element: '" + name + "'",
@@ -79,7 +77,6 @@ parser<real>::node_ptr parser<real>::parse_swap_statement()
                                          static_cast<variable_node<T>*>(operands[1]));
     else
         node = create_node<swap_generic_node<T>>(operands[0], operands[1]);
-    guard.disarm();
     mark_side_effect();
     return node;
 }
@@ -117,7 +114,6 @@ parser<real>::node_ptr parser<real>::parse_assert_statement()
     }
 
     std::vector<node_ptr> parts;
-    branch_list_guard guard(parts);
     const std::size_t condition_start = static_cast<std::size_t>(current_token().position);
     node_ptr condition = parse_by_precedence(0);
     if (!condition) {
@@ -136,7 +132,6 @@ parser<real>::node_ptr parser<real>::parse_assert_statement()
         node_ptr message = parse_by_precedence(0);
         if (!message || !is_string_node(message)) {
             const bool parsed = message != nullptr;
-            release_node(message);
             record_error(em_syntax, current_token(),
                          std::string("ERR216 - ") + (parsed ? "Expected string for assert message"
                                                             : "Failed to parse message for assert statement"),
@@ -153,7 +148,6 @@ parser<real>::node_ptr parser<real>::parse_assert_statement()
             node_ptr id = parse_by_precedence(0);
             if (!id || id->node_type() != nk_string_literal) {
                 const bool parsed = id != nullptr;
-                release_node(id);
                 record_error(em_syntax, current_token(),
                              std::string("ERR218 - ") + (parsed ? "Expected literal string for assert ID"
                                                                 : "Failed to parse string for assert ID"),
@@ -170,8 +164,11 @@ parser<real>::node_ptr parser<real>::parse_assert_statement()
     }
 
     // Without a hook the statement is checked and then costs nothing.
-    if (!assert_check_hook)
+    if (!assert_check_hook) {
+        for (node_ptr& part : parts)
+            release_node(part);
         return create_node<null_node<T>>();
+    }
 
     const std::string& text = expression_text_;
     assert_context context;
@@ -191,8 +188,6 @@ parser<real>::node_ptr parser<real>::parse_assert_statement()
         parts.pop_back();
     }
     node_ptr message = parts.size() > 1 ? parts[1] : nullptr;
-    guard.disarm();
-    parts.clear();
     node_ptr node = generator_.synthesize_assert(condition, message, context);
     if (!node)
         record_error(em_syntax, current_token(), "ERR221 - Failed to synthesize assert", ORMECA_SITE);

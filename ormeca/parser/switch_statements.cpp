@@ -27,11 +27,10 @@ struct case_errors {
 
 // One "case" condition ":" consequent ";" with "case" current. A case whose
 // condition is a constant 0 can never run and is dropped here. False after
-// an error, with the case's own nodes released.
+// an error.
 bool parse_case(parser<real>& p, std::vector<node_ptr>& cases, const case_errors& errors)
 {
     node_ptr b[2] = {nullptr, nullptr};
-    parser<real>::branch_guard<2> guard(b);
     p.advance_token();
     if (!(b[0] = p.parse_by_precedence(0)))
         return false;
@@ -46,13 +45,13 @@ bool parse_case(parser<real>& p, std::vector<node_ptr>& cases, const case_errors
         p.record_error(em_syntax, p.current_token(), errors.missing_semicolon, ORMECA_SITE);
         return false;
     }
-    if (is_constant_node(b[0]) && evaluates_false(b[0]))
+    if (is_constant_node(b[0]) && evaluates_false(b[0])) {
+        release_node(b[0]);
+        release_node(b[1]);
         return true;
-    // Room first: the pair changes owner at once, never one without the other.
-    cases.reserve(cases.size() + 2);
+    }
     cases.push_back(b[0]);
     cases.push_back(b[1]);
-    guard.disarm();
     return true;
 }
 
@@ -71,9 +70,7 @@ parser<real>::node_ptr parser<real>::parse_switch_statement()
     }
 
     std::vector<node_ptr> cases;
-    branch_list_guard cases_guard(cases);
-    node_ptr fallback[1] = {nullptr};
-    branch_guard<1> fallback_guard(fallback);
+    node_ptr fallback = nullptr;
     bool default_given = false;
     const case_errors errors{"ERR090 - Expected ':' for case of switch statement",
                              "ERR091 - Expected ';' at end of case for switch statement", "switch-consequent"};
@@ -93,7 +90,7 @@ parser<real>::node_ptr parser<real>::parse_switch_statement()
                              ORMECA_SITE);
                 return nullptr;
             }
-            if (!(fallback[0] = parse_case_consequent(*this, "switch-default")))
+            if (!(fallback = parse_case_consequent(*this, "switch-default")))
                 return nullptr;
             default_given = true;
             if (!take_statement_end()) {
@@ -111,9 +108,7 @@ parser<real>::node_ptr parser<real>::parse_switch_statement()
     }
 
     // The default goes last wherever it was written; without one, NaN.
-    cases.push_back(default_given ? fallback[0] : create_node<literal_node<T>>(numeric::quiet_nan()));
-    fallback_guard.disarm();
-    cases_guard.disarm();
+    cases.push_back(default_given ? fallback : create_node<literal_node<T>>(numeric::quiet_nan()));
     return generator_.synthesize_switch(cases, default_given);
 }
 
@@ -130,7 +125,6 @@ parser<real>::node_ptr parser<real>::parse_multi_switch_statement()
     }
 
     std::vector<node_ptr> cases;
-    branch_list_guard cases_guard(cases);
     const case_errors errors{"ERR099 - Expected ':' for case of [*] statement",
                              "ERR100 - Expected ';' at end of case for [*] statement", "multi-switch-consequent"};
     do {
@@ -143,7 +137,6 @@ parser<real>::node_ptr parser<real>::parse_multi_switch_statement()
             return nullptr;
     } while (!token_matches_kind(token_kind::close_brace, 1));
 
-    cases_guard.disarm();
     return generator_.synthesize_multi_switch(cases);
 }
 

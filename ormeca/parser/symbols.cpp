@@ -20,15 +20,6 @@ bool is_special_function_name(const std::string& name)
 
 } // namespace
 
-parser<real>::node_ptr parser<real>::refuse_construct(node_ptr pending)
-{
-    release_node(pending);
-    if (errors_.empty())
-        record_error(em_syntax, current_token(),
-                     "ERR016 - General parsing error at token: '" + current_token().text + "'", ORMECA_SITE);
-    return nullptr;
-}
-
 parser<real>::node_ptr parser<real>::literal_copy(const T& value) { return create_node<literal_node<T>>(value); }
 
 parser<real>::node_ptr parser<real>::parse_symbol_operand()
@@ -133,10 +124,8 @@ parser<real>::node_ptr parser<real>::parse_table_symbol(bool resolver_allowed)
             resolved_variables_.hold(slot);
             record_if_immutable(name, slot);
         }
-        if (!check_variable_bracket(name)) {
-            release_node(result);
+        if (!check_variable_bracket(name))
             return nullptr;
-        }
         usage.note_symbol(name, uk_variable);
         advance_token();
         return result;

@@ -77,7 +77,6 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
             return fail("ERR156 - Failed to determine size of vector '" + name + "'");
         if (!is_constant_node(size_node)) {
             const bool resizable = size_node->node_type() == nk_vector_size;
-            release_node(size_node);
             return fail(std::string("ERR157 - ") +
                         (resizable ? "Rebasable/Resizable vector cannot be used to define the size of vector"
                                    : "Expected a constant literal number as size of vector") +
@@ -130,7 +129,6 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
         return fail("ERR161 - Expected ']' as part of vector size definition");
 
     std::vector<node_ptr> list;
-    branch_list_guard guard(list);
     node_ptr source = nullptr;
     initialiser_form form = initialiser_form::none;
     if (!consume_statement_end()) {
@@ -183,16 +181,12 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
         }
         if (!is_current(token_kind::close_paren) && !is_current(token_kind::close_square) &&
             !is_current(token_kind::close_brace)) {
-            if (!consume_statement_end()) {
-                release_node(source);
+            if (!consume_statement_end())
                 return fail("ERR169 - Expected ';' at end of vector definition");
-            }
         }
     }
-    if (form != initialiser_form::bracket && list.size() > n) {
-        release_node(source);
+    if (form != initialiser_form::bracket && list.size() > n)
         return fail("ERR170 - Initialiser list larger than the number of elements in the vector: '" + name + "'");
-    }
 
     T* base = holder->data();
     node_ptr node = nullptr;
@@ -209,18 +203,12 @@ parser<real>::node_ptr parser<real>::parse_define_vector_statement(const std::st
         node = create_node<literal_node<T>>(T(0));
         break;
     case initialiser_form::vector_expression: {
-        node_ptr target = create_vector_node(holder, source);
-        node = generator_.synthesize_binary_operation_pair(op_assign, target, source);
-        if (!node) {
-            release_node(target);
-            release_node(source);
-        }
+        node_ptr branch[2] = {create_node<vector_node<T>>(holder), source};
+        node = generator_.synthesize_binary_operation(op_assign, branch);
         break;
     }
     }
-    guard.disarm();
     if (!node || !node->is_valid()) {
-        release_node(node);
         record_error(em_synthesis, current_token(), "ERR171 - Failed to generate initialisation node for vector: " + name,
                      ORMECA_SITE);
         return nullptr;

@@ -54,8 +54,7 @@ parser<real>::node_ptr parser<real>::parse_vector_reference()
     node_ptr index = parse_vector_index(name);
     if (!index)
         return nullptr;
-    node_ptr vector = create_vector_node(holder, index);
-    return check_vector_index(name, *holder, vector, index);
+    return check_vector_index(name, *holder, create_node<vector_node<T>>(holder), index);
 }
 
 parser<real>::node_ptr parser<real>::parse_vector_index(const std::string& name)
@@ -69,7 +68,6 @@ parser<real>::node_ptr parser<real>::parse_vector_index(const std::string& name)
     if (token_matches_kind(token_kind::close_square, 1))
         return index;
     record_error(em_syntax, current_token(), "ERR122 - Expected ']' for index of vector: '" + name + "'", ORMECA_SITE);
-    release_node(index);
     return nullptr;
 }
 
@@ -85,8 +83,6 @@ parser<real>::node_ptr parser<real>::check_vector_index(const std::string& name,
                          "ERR124 - Index of " + i.text + " out of range for vector '" + name + "' of size " +
                              std::to_string(holder.size()),
                          ORMECA_SITE);
-            release_node(vector);
-            release_node(index);
             return nullptr;
         }
     }
@@ -117,9 +113,10 @@ void parser<real>::index_bracketed_vector(node_ptr& node)
     default:
         return;
     }
+    // A null node tells the caller that the indexing failed.
     vector_node<T>* result = operand_vector_of(node);
     if (!result) {
-        release_node(node);
+        node = nullptr;
         return;
     }
     // A result over a local vector's own storage is named by it in messages.
@@ -127,7 +124,7 @@ void parser<real>::index_bracketed_vector(node_ptr& node)
     const std::string name = local ? local->name : "neo-vector";
     node_ptr index = parse_vector_index(name);
     if (!index) {
-        release_node(node);
+        node = nullptr;
         return;
     }
     node = check_vector_index(name, result->holder(), node, index);

@@ -315,7 +315,7 @@ node_ptr sum_of(node_ptr variable, int c)
 
 node_ptr literal(int c) { return details::create_node<details::literal_node<real>>(real(c)); }
 
-TEST(ConditionalSynthesis, MissingBranchesAreNamedAndEveryBranchReleased)
+TEST(ConditionalSynthesis, MissingBranchesAreNamed)
 {
     compiler cc;
     cc.table.define_variable("x", real(1));
@@ -340,6 +340,7 @@ TEST(ConditionalSynthesis, MissingBranchesAreNamedAndEveryBranchReleased)
         } shapes[] = {{true, false, "consequent"}, {false, true, "condition "}, {false, false, "condition consequent"}};
         for (const auto& s : shapes) {
             compiler fresh;
+            node_record record;
             auto& fg = fresh.p.generator();
             node_ptr result = (fg.*b.build)(s.condition ? sum_of(x, 1) : nullptr, s.consequent ? sum_of(x, 2) : nullptr,
                                             sum_of(x, 3));

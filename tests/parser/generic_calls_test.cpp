@@ -178,10 +178,16 @@ TEST(GenericCalls, OnlyConstantNumericCallsWithoutSideEffectsFold)
         // A folded call ran once, while compiling, and marked no side effect.
         EXPECT_EQ(c.function->calls.size(), c.folds ? 1u : 0u) << c.source;
         EXPECT_EQ(f.cc.expr.root()->node_type() == details::nk_literal, c.folds) << c.source;
-        EXPECT_EQ(f.cc.p.side_effect_present, !c.folds) << c.source;
         f.cc.expr.value();
         f.cc.expr.value();
         EXPECT_EQ(c.function->calls.size(), c.folds ? 1u : 2u) << c.source;
+        c.function->calls.clear();
+        // A call that runs marks a side effect, so as a statement that is
+        // not the last it still runs, once here; a folded one ran while
+        // compiling and is a constant, dropped.
+        ASSERT_TRUE(f.cc.compile(std::string(c.source) + "; 7")) << c.source;
+        EXPECT_EQ(f.cc.expr.value(), 7) << c.source;
+        EXPECT_EQ(c.function->calls.size(), 1u) << c.source;
         c.function->calls.clear();
     }
     ASSERT_TRUE(f.cc.compile("pure(1, 2)"));
@@ -538,39 +544,46 @@ private:
     int& deleted_;
 };
 
-TEST(GenericCalls, AFailedBindingReleasesEachArgumentOnceAndEmptiesTheList)
+// A failed call frees nothing itself, not even the node whose binding
+// failed: the compile's record frees the node and each argument, once.
+TEST(GenericCalls, AFailedCallLeavesItsNodeAndArgumentsToTheRecord)
 {
     compiler cc;
     recorder g("T*");
     using details::expression_node;
     for (int form = 0; form < 3; ++form) {
         int deleted = 0;
-        std::vector<expression_node<real>*> arguments = {
-            details::create_node<counted_node>(deleted), details::create_node<false_vector_node>(deleted),
-            details::create_node<counted_node>(deleted)};
-        expression_node<real>* node = nullptr;
-        if (form == 0)
-            node = cc.p.generator().generic_function_call(&g, arguments, npos);
-        else if (form == 1)
-            node = cc.p.generator().string_function_call(&g, arguments, 1);
-        else
-            node = cc.p.generator().synthesize_return(arguments);
-        EXPECT_EQ(node, nullptr);
-        EXPECT_TRUE(arguments.empty());
+        {
+            node_record record;
+            std::vector<expression_node<real>*> arguments = {
+                details::create_node<counted_node>(deleted), details::create_node<false_vector_node>(deleted),
+                details::create_node<counted_node>(deleted)};
+            expression_node<real>* node = nullptr;
+            if (form == 0)
+                node = cc.p.generator().generic_function_call(&g, arguments, npos);
+            else if (form == 1)
+                node = cc.p.generator().string_function_call(&g, arguments, 1);
+            else
+                node = cc.p.generator().synthesize_return(arguments);
+            EXPECT_EQ(node, nullptr);
+            EXPECT_EQ(deleted, 0) << form;
+        }
         EXPECT_EQ(deleted, 3) << form;
         EXPECT_EQ(cc.p.error_count(), 0u);
     }
 
-    // A missing argument: the others are released and nothing is recorded.
+    // A missing argument: nothing is built or recorded.
     int deleted = 0;
-    std::vector<expression_node<real>*> arguments = {details::create_node<counted_node>(deleted), nullptr};
-    EXPECT_EQ(cc.p.generator().generic_function_call(&g, arguments, npos), nullptr);
-    EXPECT_TRUE(arguments.empty());
+    {
+        node_record record;
+        std::vector<expression_node<real>*> arguments = {details::create_node<counted_node>(deleted), nullptr};
+        EXPECT_EQ(cc.p.generator().generic_function_call(&g, arguments, npos), nullptr);
+        EXPECT_EQ(deleted, 0);
+    }
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(cc.p.error_count(), 0u);
 
-    // Without a function: the node is refused with its own record and takes
-    // its arguments along.
+    // Without a function: the node is refused with its own record.
     const struct { bool string_result; std::size_t prototype; const char* text; } refusals[] = {
         {false, npos, "ERR258 - Failed to synthesize node: generic_function_node<igeneric_function_t>"},
         {false, 0, "ERR258 - Failed to synthesize node: multimode_genfunction_node<igeneric_function_t>"},
@@ -580,12 +593,15 @@ TEST(GenericCalls, AFailedBindingReleasesEachArgumentOnceAndEmptiesTheList)
     for (const auto& r : refusals) {
         compiler fresh;
         deleted = 0;
-        arguments = {details::create_node<counted_node>(deleted), details::create_node<counted_node>(deleted)};
-        auto& generator = fresh.p.generator();
-        EXPECT_EQ(r.string_result ? generator.string_function_call(nullptr, arguments, r.prototype)
-                                  : generator.generic_function_call(nullptr, arguments, r.prototype),
-                  nullptr);
-        EXPECT_TRUE(arguments.empty());
+        {
+            node_record record;
+            std::vector<expression_node<real>*> arguments = {details::create_node<counted_node>(deleted),
+                                                             details::create_node<counted_node>(deleted)};
+            auto& generator = fresh.p.generator();
+            EXPECT_EQ(r.string_result ? generator.string_function_call(nullptr, arguments, r.prototype)
+                                      : generator.generic_function_call(nullptr, arguments, r.prototype),
+                      nullptr);
+        }
         EXPECT_EQ(deleted, 2);
         ASSERT_EQ(fresh.p.error_count(), 1u);
         EXPECT_EQ(fresh.p.get_error(0).diagnostic, r.text);

@@ -50,6 +50,28 @@ struct compiler {
     }
 };
 
+// The nodes made while it lives, as a compile records them: a generator
+// called by hand inside one frees nothing after a failure, and this frees
+// what no tree took, each node once, as a compile does when it ends.
+class node_record {
+public:
+    node_record() : recording_(ledger_) {}
+    ~node_record() { free_unreleased(); }
+    node_record(const node_record&) = delete;
+    node_record& operator=(const node_record&) = delete;
+
+    // A node that outlives the record, freed by its owner.
+    void keep(const details::expression_node<real>* node) { ledger_.keep(node); }
+    void free_unreleased()
+    {
+        ledger_.free_unreleased([](const void* n) { delete static_cast<const details::expression_node<real>*>(n); });
+    }
+
+private:
+    details::node_ledger ledger_;
+    details::node_ledger::recording recording_;
+};
+
 // Sums its twenty arguments, each weighted by its position, so order shows.
 class twenty : public ifunction<real> {
 public:

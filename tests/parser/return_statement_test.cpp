@@ -177,9 +177,12 @@ TEST(ReturnStatement, ErrorTextsAndPositions)
         f.cc.p.settings.numeric_check_enabled = c.bracket_check;
         f.cc.p.settings.sequence_check_enabled = c.bracket_check;
         expect_diagnostics(f.cc, c.expected);
-        // A failed compile leaves no results behind in the parser.
-        EXPECT_EQ(f.cc.p.pending_return_results, nullptr);
-        EXPECT_FALSE(f.cc.p.inside_return_statement);
+        // A failed compile leaves nothing of its return behind: the next
+        // return is no nested one, and its results are its own.
+        ASSERT_TRUE(f.cc.compile("return [x + 4]")) << c.expected.text << ": " << f.cc.first_error();
+        f.evaluate_to_a_return(c.expected.text);
+        ASSERT_EQ(f.values().size(), 1u) << c.expected.text;
+        EXPECT_EQ(f.scalar(0), 7) << c.expected.text;
     }
     // "[" "]" "]" after an empty list is read without complaint.
     return_fixture f;

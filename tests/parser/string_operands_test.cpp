@@ -178,29 +178,30 @@ struct invalid_node final : details::expression_node<real> {
     bool is_valid() const override { return false; }
 };
 
-TEST(StringSynthesis, SequencesOfStringsFreeEveryEntryOnce)
+// A refused sequence frees no entry; the compile's record frees each once.
+TEST(StringSynthesis, ARefusedSequenceLeavesEveryEntryToTheRecord)
 {
     int deletions = 0;
     {
         strings_fixture f;
-        std::vector<node_ptr> list = {counted(real(1), deletions), counted(real(2), deletions)};
-        EXPECT_EQ(f.cc.p.generator().synthesize_vararg_operation(details::op_string_multi, list), nullptr);
-        EXPECT_EQ(f.cc.diagnostics(),
-                  std::vector<std::string>{"ERR254 - Failed to synthesize node: str_vararg_node<vararg_multi_op>"});
-        // What the node took is cleared from the list; the caller's guard frees the rest.
-        EXPECT_EQ(list.back(), nullptr);
-        EXPECT_EQ(deletions, 1);
-        for (node_ptr& n : list)
-            details::release_node(n);
+        {
+            node_record record;
+            std::vector<node_ptr> list = {counted(real(1), deletions), counted(real(2), deletions)};
+            EXPECT_EQ(f.cc.p.generator().synthesize_vararg_operation(details::op_string_multi, list), nullptr);
+            EXPECT_EQ(f.cc.diagnostics(),
+                      std::vector<std::string>{"ERR254 - Failed to synthesize node: str_vararg_node<vararg_multi_op>"});
+            EXPECT_EQ(deletions, 0);
+        }
         EXPECT_EQ(deletions, 2);
     }
     {
         strings_fixture f;
-        std::vector<node_ptr> list = {counted(real(1), deletions), details::create_node<invalid_node>(),
-                                      f.s_node()};
-        EXPECT_EQ(f.cc.p.generator().synthesize_vararg_operation(details::op_string_multi, list), nullptr);
-        for (node_ptr& n : list)
-            details::release_node(n);
+        {
+            node_record record;
+            std::vector<node_ptr> list = {counted(real(1), deletions), details::create_node<invalid_node>(),
+                                          f.s_node()};
+            EXPECT_EQ(f.cc.p.generator().synthesize_vararg_operation(details::op_string_multi, list), nullptr);
+        }
         EXPECT_EQ(deletions, 3);
     }
     {
@@ -214,18 +215,21 @@ TEST(StringSynthesis, SequencesOfStringsFreeEveryEntryOnce)
     }
 }
 
-TEST(StringSynthesis, InrangeWithoutANodeClassFreesItsOperands)
+TEST(StringSynthesis, InrangeWithoutANodeClassBuildsNothing)
 {
     int deletions = 0;
     strings_fixture f;
-    node_ptr slots[3] = {details::create_node<details::string_literal_node<real>>("a"),
-                         details::create_node<details::string_range_node<real>>(
-                             f.s_text, expression_range(counted(real(0), deletions), counted(real(1), deletions))),
-                         f.s_node()};
-    EXPECT_EQ(f.cc.p.generator().synthesize_ternary_operation(details::op_inrange, slots), nullptr);
-    EXPECT_EQ(slots[0], nullptr);
-    EXPECT_EQ(slots[1], nullptr);
-    EXPECT_EQ(slots[2], f.s_node());
+    {
+        node_record record;
+        node_ptr slots[3] = {details::create_node<details::string_literal_node<real>>("a"),
+                             details::create_node<details::string_range_node<real>>(
+                                 f.s_text, expression_range(counted(real(0), deletions), counted(real(1), deletions))),
+                             f.s_node()};
+        EXPECT_EQ(f.cc.p.generator().synthesize_ternary_operation(details::op_inrange, slots), nullptr);
+        EXPECT_EQ(slots[2], f.s_node());
+        EXPECT_EQ(deletions, 0);
+    }
+    // The range's bounds go with the record, once each; the variable stays.
     EXPECT_EQ(deletions, 2);
     expect_diagnostics(f.cc, {"inrange('a', 'b', s)", {"ERR009 - Invalid expression encountered"}});
     EXPECT_EQ(f.cc.value("inrange('a', s, 'z') + inrange('b', 'a', 'c')"), 1);
@@ -247,6 +251,7 @@ TEST(StringSynthesis, StringConditionals)
     node_ptr consequent = text("a");
     EXPECT_EQ(g.synthesize_conditional_string(x, consequent, nullptr), nullptr);
     details::release_node(consequent);
+    node_record record;
     EXPECT_EQ(g.synthesize_conditional_string(x, text("a"), details::create_node<impostor_node>()), nullptr);
     EXPECT_EQ(f.cc.diagnostics(),
               std::vector<std::string>{"ERR250 - Failed to synthesize node: conditional_string_node_t"});

@@ -266,7 +266,9 @@ TEST(StatementBlocks, SeparatorsAndClosingTokens)
 // Lists handed straight to the builders.
 node_ptr literal(int c) { return details::create_node<details::literal_node<real>>(real(c)); }
 
-TEST(SwitchSynthesis, NullEntriesReleaseTheList)
+// A list with a null entry builds nothing; the compile's record frees its
+// entries (the leak check of the sanitizer build sees to it).
+TEST(SwitchSynthesis, NullEntriesBuildNothing)
 {
     compiler cc;
     cc.define("x", real(1));
@@ -275,14 +277,13 @@ TEST(SwitchSynthesis, NullEntriesReleaseTheList)
 
     std::vector<node_ptr> empty;
     EXPECT_EQ(g.synthesize_switch(empty, false), nullptr);
-
-    std::vector<node_ptr> with_null = {literal(1), x, nullptr, literal(2), literal(3)};
-    EXPECT_EQ(g.synthesize_switch(with_null, true), nullptr);
-    EXPECT_TRUE(with_null.empty());
-
-    std::vector<node_ptr> multi_with_null = {x, literal(2), literal(1), nullptr};
-    EXPECT_EQ(g.synthesize_multi_switch(multi_with_null), nullptr);
-    EXPECT_TRUE(multi_with_null.empty());
+    {
+        node_record record;
+        std::vector<node_ptr> with_null = {literal(1), x, nullptr, literal(2), literal(3)};
+        EXPECT_EQ(g.synthesize_switch(with_null, true), nullptr);
+        std::vector<node_ptr> multi_with_null = {x, literal(2), literal(1), nullptr};
+        EXPECT_EQ(g.synthesize_multi_switch(multi_with_null), nullptr);
+    }
 
     std::vector<node_ptr> no_cases;
     node_ptr zero = g.synthesize_multi_switch(no_cases);

@@ -40,20 +40,22 @@ TEST(VectorSynthesis, InvalidOperationNodesAreRefusedNamingTheirShape)
     for (const auto& c : cases) {
         compiler cc;
         int deleted = 0;
-        const auto operand = [&](bool vector) -> node_ptr {
-            return vector ? static_cast<node_ptr>(new vector_stand_in(deleted))
-                          : details::create_node<details::literal_node<real>>(real(1));
-        };
-        node_ptr branch[2] = {operand(c.vector_left), operand(c.vector_right)};
-        EXPECT_EQ(cc.p.generator().synthesize_binary_operation(c.code, branch), nullptr) << c.diagnostic;
-        EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{c.diagnostic});
-        ASSERT_EQ(cc.p.error_count(), 1u);
-        EXPECT_EQ(cc.p.get_error(0).mode, em_synthesis);
-        EXPECT_EQ(cc.p.get_error(0).token.position, details::no_position);
-        // Freed with the node, each once; the slots hold nothing more.
+        {
+            node_record record;
+            const auto operand = [&](bool vector) -> node_ptr {
+                return vector ? static_cast<node_ptr>(new vector_stand_in(deleted))
+                              : details::create_node<details::literal_node<real>>(real(1));
+            };
+            node_ptr branch[2] = {operand(c.vector_left), operand(c.vector_right)};
+            EXPECT_EQ(cc.p.generator().synthesize_binary_operation(c.code, branch), nullptr) << c.diagnostic;
+            EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{c.diagnostic});
+            ASSERT_EQ(cc.p.error_count(), 1u);
+            EXPECT_EQ(cc.p.get_error(0).mode, em_synthesis);
+            EXPECT_EQ(cc.p.get_error(0).token.position, details::no_position);
+            EXPECT_EQ(deleted, 0) << c.diagnostic;
+        }
+        // The record frees the refused node and its operands, each once.
         EXPECT_EQ(deleted, c.vector_left + c.vector_right) << c.diagnostic;
-        EXPECT_EQ(branch[0], nullptr);
-        EXPECT_EQ(branch[1], nullptr);
     }
 }
 
@@ -62,11 +64,15 @@ TEST(VectorSynthesis, AnInvalidVectorConditionalIsRefused)
     compiler cc;
     cc.define("c", real(1));
     int deleted = 0;
-    node_ptr result = cc.p.generator().synthesize_conditional_vector(
-        cc.table.variable_node("c"), new vector_stand_in(deleted), new vector_stand_in(deleted));
-    EXPECT_EQ(result, nullptr);
-    EXPECT_EQ(cc.diagnostics(), std::vector<std::string>{"ERR251 - Failed to synthesize node: conditional_vector_node_t"});
-    EXPECT_EQ(cc.p.get_error(0).mode, em_synthesis);
+    {
+        node_record record;
+        node_ptr result = cc.p.generator().synthesize_conditional_vector(
+            cc.table.variable_node("c"), new vector_stand_in(deleted), new vector_stand_in(deleted));
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(cc.diagnostics(),
+                  std::vector<std::string>{"ERR251 - Failed to synthesize node: conditional_vector_node_t"});
+        EXPECT_EQ(cc.p.get_error(0).mode, em_synthesis);
+    }
     EXPECT_EQ(deleted, 2);
     // A constant condition picks its branch as it is.
     compiler fresh;
@@ -162,15 +168,40 @@ TEST(VectorSynthesis, AnAccessHookTurnsElementAccessesIntoCheckedOnes)
     }
 }
 
+// The locals a compiled expression owns: its vectors, and the variable
+// nodes that read an element of one.
+struct owned_locals {
+    int vectors = 0;
+    int elements = 0;
+};
+
+owned_locals locals_of(const expression<real>& e)
+{
+    owned_locals out;
+    const auto& local = e.block()->local_data;
+    for (const auto& entry : local) {
+        out.vectors += entry.kind == details::ld_vector_holder;
+        if (entry.kind != details::ld_node)
+            continue;
+        auto* node = static_cast<details::expression_node<real>*>(entry.pointer);
+        if (!details::is_variable_node(node))
+            continue;
+        const real* read = &static_cast<details::variable_node<real>*>(node)->value_ref();
+        for (const auto& values : local)
+            if (values.kind == details::ld_values) {
+                const real* first = static_cast<const real*>(values.pointer);
+                out.elements += read >= first && read < first + values.size;
+            }
+    }
+    return out;
+}
+
 TEST(VectorSynthesis, AConstantElementIsSharedWithinItsScopeOnly)
 {
     compiler cc;
     ASSERT_TRUE(cc.compile("var v[3] := {1, 2, 3}; v[1] := v[1] + 10; v[1]"));
     EXPECT_EQ(cc.expr.value(), 12);
-    int elements = 0;
-    for (const auto& e : cc.p.scopes.elements())
-        elements += e.kind == details::sek_vector_element;
-    EXPECT_EQ(elements, 1);
+    EXPECT_EQ(locals_of(cc.expr).elements, 1);
     // A vector of the same name in a later block has storage of its own.
     EXPECT_EQ(cc.value("var s := 0; ~{ var v[2] := {1, 2}; s += v[1]; }; ~{ var v[3] := {5, 6, 7}; s += v[1]; }; s"),
               8);
@@ -182,10 +213,7 @@ TEST(VectorSynthesis, AnElementOfAnEndedBlockIsReusedAndCanBeNegatedThere)
     // end left inactive, and negating it finds it again.
     compiler cc;
     EXPECT_EQ(cc.value("var x := 2; var u[1] := {3}; ~{ u[0] }; ~{ ~{ -u[0] * (x + 1) } }; ~{ -u[0] - 2 * x }"), -7);
-    int elements = 0;
-    for (const auto& e : cc.p.scopes.elements())
-        elements += e.kind == details::sek_vector_element;
-    EXPECT_EQ(elements, 1);
+    EXPECT_EQ(locals_of(cc.expr).elements, 1);
 }
 
 TEST(VectorDefinitions, RefusalsNameTheVectorAndTheFault)
@@ -217,10 +245,7 @@ TEST(VectorDefinitions, AnInactiveVectorOfTheSameSizeIsTakenUpAgain)
     EXPECT_EQ(cc.value("var s := 0; ~{ var v[2] := {4, 5}; }; ~{ var v[2] := null; s := v[0] + v[1]; }; "
                        "~{ var v[2] := null; s += v[1]; }; s"),
               14);
-    int vectors = 0;
-    for (const auto& e : cc.p.scopes.elements())
-        vectors += e.kind == details::sek_vector;
-    EXPECT_EQ(vectors, 1);
+    EXPECT_EQ(locals_of(cc.expr).vectors, 1);
 }
 
 TEST(VectorReferences, ABracketAfterAParenthesisedVectorIsRefusedWithoutImpliedProducts)

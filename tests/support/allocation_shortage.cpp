@@ -5,6 +5,8 @@
 
 #include <malloc.h>
 
+#include "ormeca/numeric/allocation_hooks.hpp"
+
 namespace ormeca::testing {
 namespace {
 
@@ -13,22 +15,37 @@ long successes_left = -1;
 // Failures left once it came; negative: no end.
 long failures_left = 0;
 bool short_of_memory = false;
+bool values_reached = false;
 long blocks_out = 0;
 
-void* allocate(std::size_t size)
+// Whether the allocation asked for now fails.
+bool refused()
 {
     if (successes_left >= 0 && successes_left-- == 0)
         short_of_memory = true;
     if (short_of_memory && failures_left != 0) {
         if (failures_left > 0)
             --failures_left;
-        throw std::bad_alloc();
+        return true;
     }
-    void* block = std::malloc(size ? size : 1);
-    if (!block)
-        throw std::bad_alloc();
-    ++blocks_out;
-    return block;
+    return false;
+}
+
+void* allocate(std::size_t size)
+{
+    for (;;) {
+        if (!refused()) {
+            void* block = std::malloc(size ? size : 1);
+            if (!block)
+                throw std::bad_alloc();
+            ++blocks_out;
+            return block;
+        }
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler)
+            throw std::bad_alloc();
+        handler();
+    }
 }
 
 void release(void* block) noexcept
@@ -41,11 +58,14 @@ void release(void* block) noexcept
 
 } // namespace
 
-allocation_shortage::allocation_shortage(long successes, long failures)
+allocation_shortage::allocation_shortage(long successes, long failures, shortage_reach reach)
 {
     short_of_memory = false;
     successes_left = successes;
     failures_left = failures;
+    values_reached = reach == shortage_reach::every_allocation;
+    if (values_reached)
+        details::numeric::simulate_allocation_failures(refused);
 }
 
 allocation_shortage::~allocation_shortage()
@@ -53,6 +73,9 @@ allocation_shortage::~allocation_shortage()
     successes_left = -1;
     failures_left = 0;
     short_of_memory = false;
+    if (values_reached)
+        details::numeric::simulate_allocation_failure_after(-1);
+    values_reached = false;
 }
 
 bool allocation_shortage::met() const { return short_of_memory; }

@@ -7,13 +7,22 @@
 // a few allocations, and count the blocks it gives that are not yet back.
 namespace ormeca::testing {
 
+// What a shortage reaches: operator new alone, or every allocation, the
+// mallocs GMP asks for MPFR's values too (through the library's allocation
+// functions, which must be in place: use_memory_reserve() puts them there).
+// Both kinds then count in one sequence.
+enum class shortage_reach { operator_new, every_allocation };
+
 class allocation_shortage {
 public:
     static constexpr long lasting = -1;
 
     // The `failures` allocations after the next `successes` fail (all of
-    // them while this lives, when lasting); the others succeed.
-    explicit allocation_shortage(long successes, long failures = lasting);
+    // them while this lives, when lasting); the others succeed. A refused
+    // operator new calls the new handler, when there is one, and tries
+    // again, as the standard one does.
+    explicit allocation_shortage(long successes, long failures = lasting,
+                                 shortage_reach reach = shortage_reach::operator_new);
     ~allocation_shortage();
     allocation_shortage(const allocation_shortage&) = delete;
     allocation_shortage& operator=(const allocation_shortage&) = delete;

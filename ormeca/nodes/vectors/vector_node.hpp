@@ -104,20 +104,6 @@ protected:
     temp_vector_pair<T> temp_;
 };
 
-// A new vector_node over holder, its depth cached; when it cannot be made,
-// pending (the node it was to be paired with) is freed before the failure
-// goes on.
-template <typename T>
-vector_node<T>* create_vector_node(vector_holder<T>* holder, expression_node<T>*& pending)
-{
-    try {
-        return create_node<vector_node<T>>(holder);
-    } catch (...) {
-        release_node(pending);
-        throw;
-    }
-}
-
 // The vector a vector-valued node presents: the node itself when it is a
 // vector_node, else its result vector; null for any other node.
 template <typename T>
