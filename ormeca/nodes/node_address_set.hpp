@@ -25,6 +25,7 @@ public:
     // Every member, oldest first; the list stays as it is while members go.
     const std::vector<member>& oldest_first() noexcept;
     void clear() noexcept;
+    std::size_t size() const noexcept { return live_; }
 
 private:
     struct entry {

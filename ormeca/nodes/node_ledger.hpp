@@ -83,6 +83,10 @@ public:
 
     // A node the compile keeps: free_unreleased leaves it.
     void keep(const void* node) noexcept { nodes_.erase(reinterpret_cast<std::uintptr_t>(node)); }
+    // The nodes made and neither freed nor kept since the last clear.
+    std::size_t recorded() const noexcept { return nodes_.size(); }
+    // Every one of them is kept.
+    void forget_all() noexcept { nodes_.clear(); }
     // Frees, oldest first (children before the parents built over them, as
     // a tree is freed), every node made and neither freed nor kept since the
     // last clear, then clears.

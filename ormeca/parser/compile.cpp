@@ -96,18 +96,26 @@ void parser<real>::free_unreleased_nodes(node_ptr tree)
 {
     // The locals are freed with the scope elements, after the nodes that
     // may still read their storage; the tree, when given, is kept whole.
+    // Each of them was made by this compile, so when they are as many as the
+    // nodes it recorded, no other is left.
+    std::vector<expression_node<T>**> slots;
+    if (tree)
+        collect_owned_nodes(tree, slots);
+    std::size_t kept = slots.size();
+    for (const auto& e : scopes.elements())
+        kept += (e.var_node != nullptr) + (e.str_node != nullptr);
+    if (tree && kept == ledger_.recorded()) {
+        ledger_.forget_all();
+        return;
+    }
     for (const auto& e : scopes.elements()) {
         if (e.var_node)
             ledger_.keep(e.var_node);
         if (e.str_node)
             ledger_.keep(e.str_node);
     }
-    if (tree) {
-        std::vector<expression_node<T>**> slots;
-        collect_owned_nodes(tree, slots);
-        for (expression_node<T>** slot : slots)
-            ledger_.keep(*slot);
-    }
+    for (expression_node<T>** slot : slots)
+        ledger_.keep(*slot);
     ledger_.free_unreleased([](const void* node) { delete static_cast<const expression_node<T>*>(node); });
 }
 
