@@ -1,4 +1,4 @@
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -6,7 +6,7 @@
 #include "ormeca/compositor/recursion_limit.hpp"
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/functions/parameter_store.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 #include "ormeca/stack_room.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "ormeca/numeric/allocation_hooks.hpp"
 #include "ormeca/numeric/cut_library_calls.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 #include "ormeca/parser/parser.hpp"
 #include "support/default_precision.hpp"
 #include "support/heap_in_use.hpp"

@@ -10,7 +10,7 @@
 
 #include "ormeca/numeric/allocation_hooks.hpp"
 #include "ormeca/numeric/cut_library_calls.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 #include "ormeca/numeric/real.hpp"
 #include "ormeca/numeric/value_pool.hpp"
 #include "support/default_precision.hpp"
