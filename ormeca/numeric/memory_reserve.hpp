@@ -19,11 +19,13 @@ namespace ormeca {
 // Idempotent.
 void use_memory_reserve();
 // To call after catching std::bad_alloc: gives back what the failed call
-// took inside GMP and MPFR, puts MPFR's exponent range and flags back as they
-// were when the expression's value() or the parser's compile() began (for
-// arithmetic of the program's own outside them: at the last re-arm or value
-// of 32 KiB or more made), and makes the reserve again (larger, for a larger
-// default precision).
+// took inside GMP and MPFR (but, once in the process, the blocks under 32
+// KiB a call cut with the reserve whole took before memory ran out; every
+// block is watched from then on), puts MPFR's exponent range and flags back
+// as they were when the expression's value() or the parser's compile() began
+// (for arithmetic of the program's own outside them: at the last re-arm or
+// value of 32 KiB or more made), and makes the reserve again (larger, for a
+// larger default precision).
 void rearm_memory_reserve();
 
 } // namespace ormeca

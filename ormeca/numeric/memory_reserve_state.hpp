@@ -34,11 +34,18 @@ inline void check_memory()
 
 // As an evaluation or a compile starts, where nothing of GMP or MPFR is in
 // progress: the range and flags then are what a re-arm puts back after a
-// cut call.
+// cut call, until the work ends or is dropped.
 inline void note_work_start()
 {
     if (process_wide::reserve_kept)
         note_program_mpfr_state();
+}
+
+// As an evaluation ends: the program's own arithmetic comes next.
+inline void note_work_end()
+{
+    if (process_wide::reserve_kept)
+        note_program_work_end();
 }
 
 // The reserve wanted for values of the given precision: what one MPFR call
