@@ -389,8 +389,8 @@ bool frames_tell_library_blocks()
     print_from_list(printed_from_list, "%.100Rf", value.v);
     const bool values_untracked = library_temporaries_held() == 0 && digits.untracked() && printed.untracked() &&
                                   printed_from_list.untracked();
-    // A product of 2^17-bit values keeps its 32 KiB of digits in MPFR's
-    // scratch space, which is never on the stack at that size.
+    // A product of 2^17-bit values keeps its 32 KiB of digits in a temporary:
+    // a large block, tracked whether every block is watched or not.
     mpfr_value x(1 << 17), y(1 << 17);
     const std::size_t before_product = process_wide::tracked_so_far;
     // Every limb set, so that no product shortcut applies.

@@ -41,7 +41,8 @@ inline void note_work_start()
         note_program_mpfr_state();
 }
 
-// As an evaluation ends: the program's own arithmetic comes next.
+// As an evaluation or a compile ends: the program's own arithmetic comes
+// next.
 inline void note_work_end()
 {
     if (process_wide::reserve_kept)
