@@ -10,7 +10,7 @@
 #include "front_end/repl_context.hpp"
 #include "front_end/script_files.hpp"
 #include "front_end/unit_of_work.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 
 namespace ormeca::calc {
 

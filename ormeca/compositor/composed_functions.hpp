@@ -10,7 +10,7 @@
 
 #include "ormeca/compositor/function_compositor.hpp"
 #include "ormeca/nodes/node_state.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 
 namespace ormeca {
 

@@ -1,6 +1,6 @@
 #include "ormeca/nodes/loop_nodes.hpp"
 
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 
 namespace ormeca::details {
 

@@ -20,10 +20,14 @@ refused_request_handler on_refusal = nullptr;
 // coming.
 std::size_t failure_countdown = 0;
 bool simulated_shortage = false;
+bool shortage_announced = false;
 malloc_refusal refusal = nullptr;
 bool every_block_watched = false;
-// Every block watched, or a simulated shortage coming or on.
+// Every block watched, or an announced shortage coming or on.
 bool lists_bypassed = false;
+// Not every block was watched at some time since the last safe point: GMP
+// may have been given blocks unseen.
+bool unwatched_since_safe_point = true;
 // Pooled and not bypassed: the one flag the allocation functions read.
 bool lists_in_use = false;
 } // namespace
@@ -42,15 +46,18 @@ void* try_malloc(std::size_t size)
 
 void* obtain(std::size_t size)
 {
-    void* p = try_malloc(size);
-    while (!p && size != 0) {
+    for (;;) {
+        void* p = try_malloc(size);
+        if (!p && size == 0)
+            return p;
+        if (p) {
+            if (!process_wide::watch.obtained || process_wide::watch.obtained(p, size))
+                return p;
+            std::free(p);
+        }
         if (!process_wide::on_refusal || !process_wide::on_refusal())
             throw std::bad_alloc();
-        p = try_malloc(size);
     }
-    if (process_wide::watch.obtained)
-        process_wide::watch.obtained(p, size);
-    return p;
 }
 
 void give_back(void* p, std::size_t size)
@@ -85,9 +92,12 @@ void* reallocate(void* p, std::size_t old_size, std::size_t new_size)
 
 void bypass_lists_as_needed()
 {
-    process_wide::lists_bypassed = process_wide::every_block_watched || process_wide::failure_countdown != 0 ||
-                                   process_wide::simulated_shortage || process_wide::refusal;
+    process_wide::lists_bypassed =
+        process_wide::every_block_watched ||
+        (process_wide::shortage_announced &&
+         (process_wide::failure_countdown != 0 || process_wide::simulated_shortage || process_wide::refusal));
     process_wide::lists_in_use = process_wide::pooled && !process_wide::lists_bypassed;
+    process_wide::unwatched_since_safe_point |= !process_wide::lists_bypassed;
 }
 
 void install() { mp_set_memory_functions(allocate, reallocate, release); }
@@ -130,20 +140,33 @@ void watch_every_gmp_block(bool on)
 
 bool every_gmp_block_watched() { return process_wide::lists_bypassed; }
 
+void note_gmp_safe_point() { process_wide::unwatched_since_safe_point = !process_wide::lists_bypassed; }
+
+bool gmp_blocks_unwatched_since_safe_point() { return process_wide::unwatched_since_safe_point; }
+
 bool refused_gmp_requests_handled() { return installed() && process_wide::on_refusal; }
 
-void simulate_allocation_failure_after(std::ptrdiff_t successes)
+namespace {
+
+void simulate_shortage(std::ptrdiff_t successes, bool announced)
 {
     process_wide::simulated_shortage = false;
     process_wide::refusal = nullptr;
+    process_wide::shortage_announced = announced;
     process_wide::failure_countdown = successes < 0 ? 0 : static_cast<std::size_t>(successes) + 1;
     bypass_lists_as_needed();
+    note_gmp_safe_point();
 }
+
+} // namespace
+
+void simulate_allocation_failure_after(std::ptrdiff_t successes) { simulate_shortage(successes, true); }
+
+void simulate_unannounced_allocation_failure_after(std::ptrdiff_t successes) { simulate_shortage(successes, false); }
 
 void simulate_allocation_failures(malloc_refusal refuse)
 {
-    process_wide::simulated_shortage = false;
-    process_wide::failure_countdown = 0;
+    simulate_shortage(-1, true);
     process_wide::refusal = refuse;
     bypass_lists_as_needed();
 }

@@ -20,15 +20,23 @@ bool gmp_blocks_pooled();
 
 // Called with each block malloc gave GMP, and with each block before it goes
 // back to free (the pool's blocks stay out of sight while they are pooled).
+// A block the watch has no room to note is freed and the request refused,
+// as if malloc had refused it.
 struct block_watch {
-    void (*obtained)(void* block, std::size_t size);
+    bool (*obtained)(void* block, std::size_t size);
     void (*given_back)(void* block, std::size_t size);
 };
 void watch_gmp_blocks(block_watch watch);
-// While on, and while a simulated shortage is coming, no block is served from
-// or kept in the pool's lists, so that the watch sees every block.
+// While on, and while an announced shortage is coming, no block is served
+// from or kept in the pool's lists, so that the watch sees every block.
 void watch_every_gmp_block(bool on);
 bool every_gmp_block_watched();
+
+// Whether not every block was watched at some time since the last safe
+// point noted here, so that GMP may have been given blocks unseen (from the
+// pool's lists, say).
+void note_gmp_safe_point();
+bool gmp_blocks_unwatched_since_safe_point();
 
 // Called when malloc refused one of GMP's requests, like a new handler: true
 // when it freed something so that the request may be tried again, false to
@@ -37,11 +45,17 @@ using refused_request_handler = bool (*)();
 void handle_refused_gmp_requests(refused_request_handler handler);
 bool refused_gmp_requests_handled();
 
-// Test hooks: the mallocs that come after this many more are refused, as if
-// memory had run out, until this is called with a negative count; or, until
-// then, each malloc is refused that refuse says to refuse. Meanwhile the
-// pool's lists are bypassed, so that every allocation counts.
+// Test hook, at a safe point: the mallocs that come after this many more are
+// refused, as if memory had run out, until this is called with a negative
+// count. Meanwhile the pool's lists are bypassed, so that every allocation
+// counts, and every block is watched: the shortage is announced, as an
+// address-space limit that leaves no room for the reserve announces it.
 void simulate_allocation_failure_after(std::ptrdiff_t successes);
+// The same shortage unannounced, as an allocator that refuses brings it:
+// the pool's lists stay in use and nothing is watched on its account.
+void simulate_unannounced_allocation_failure_after(std::ptrdiff_t successes);
+// Until either is called again with a negative count: each malloc is
+// refused that refuse says to refuse, the shortage announced.
 using malloc_refusal = bool (*)();
 void simulate_allocation_failures(malloc_refusal refuse);
 

@@ -1,4 +1,4 @@
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -97,6 +97,7 @@ void make_wanted_reserve()
     const std::size_t wanted = wanted_reserve();
     make_reserve(wanted);
     expect_cut_library_calls(process_wide::reserve_size < wanted);
+    note_gmp_safe_point();
 }
 
 bool give_up_reserve_for_request()

@@ -84,12 +84,15 @@ bool parser<real>::compile(const std::string& text, expression<T>& expr)
     // of its calls is cut.
     numeric::note_work_start();
     node_ledger::recording recording(ledger_);
+    bool compiled = false;
     try {
-        return compile_text(text, expr);
+        compiled = compile_text(text, expr);
     } catch (...) {
         discard_partial_compile();
         throw;
     }
+    numeric::note_work_end();
+    return compiled;
 }
 
 void parser<real>::free_unreleased_nodes(node_ptr tree)

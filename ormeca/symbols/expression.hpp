@@ -5,7 +5,7 @@
 
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/functions/parameter_store.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 #include "ormeca/stack_room.hpp"
 #include "ormeca/symbols/symbol_table.hpp"
 
@@ -109,9 +109,12 @@ public:
     {
         details::ensure_stack(block_->stack_need);
         // A user function's body runs inside an evaluation already noted.
-        if (details::per_thread::calls_in_progress == 0)
+        const bool outermost = details::per_thread::calls_in_progress == 0;
+        if (outermost)
             details::numeric::note_work_start();
         T result = block_->root->evaluate();
+        if (outermost)
+            details::numeric::note_work_end();
         details::numeric::check_memory();
         return result;
     }

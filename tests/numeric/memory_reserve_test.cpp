@@ -10,9 +10,10 @@
 
 #include "ormeca/numeric/allocation_hooks.hpp"
 #include "ormeca/numeric/cut_library_calls.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 #include "ormeca/numeric/real.hpp"
 #include "ormeca/numeric/value_pool.hpp"
+#include "ormeca/parser/parser.hpp"
 #include "support/default_precision.hpp"
 
 namespace ormeca::details::numeric {
@@ -178,13 +179,18 @@ TEST(MemoryReserve, AFailedCallGivesBackWhatItTook)
 
 // A call cut inside MPFR's widened exponent range leaves it widened; the
 // re-arm puts back the range and flags the program had before the call,
-// also when the program set them after asking for the reserve.
+// also when the program set them after asking for the reserve or after an
+// evaluation ended.
 TEST(MemoryReserve, TheRearmPutsBackTheProgramsExponentRangeAndFlags)
 {
     testing::default_precision precision(tracked);
     use_memory_reserve();
     const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    parser<real> p;
+    expression<real> sum;
+    ASSERT_TRUE(p.compile("1 + 2", sum));
     for (const mpfr_exp_t narrowed : {-1000, -5000}) {
+        ASSERT_EQ(sum.value(), 3);
         ASSERT_EQ(mpfr_set_emin(narrowed), 0);
         ASSERT_EQ(mpfr_set_emax(4000), 0);
         mpfr_clear_flags();

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ormeca/numeric/allocation_hooks.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 #include "ormeca/numeric/real.hpp"
 #include "ormeca/numeric/value_pool.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "ormeca/nodes/expression_node.hpp"
 #include "ormeca/nodes/node_state.hpp"
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 
 // What every string-valued node offers its consumers: its current characters
 // and the range of them it stands for. A consumer evaluates the node, resolves

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "ormeca/numeric/memory_reserve.hpp"
+#include "ormeca/numeric/memory_reserve_state.hpp"
 #include "ormeca/numeric/real.hpp"
 
 namespace ormeca::details {

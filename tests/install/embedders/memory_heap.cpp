@@ -5,7 +5,6 @@
 // stays where the first round left it, and the line that fitted still fits.
 // Plain only: AddressSanitizer's shadow memory rules out an address-space
 // limit.
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <new>
@@ -15,19 +14,15 @@
 
 #include "address_space.hpp"
 #include "checks.hpp"
+#include "heap_in_use.hpp"
 
 using real = mpfr::mpreal;
 
 namespace {
 
 using install_checks::check;
+using install_checks::heap_in_use;
 using install_checks::limit_address_space;
-
-std::size_t heap_in_use()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
 
 } // namespace
 
