@@ -5,6 +5,8 @@
 
 #include <malloc.h>
 
+#include <mpfr.h>
+
 #include "ormeca/numeric/allocation_hooks.hpp"
 
 namespace ormeca::testing {
@@ -81,6 +83,12 @@ allocation_shortage::~allocation_shortage()
 bool allocation_shortage::met() const { return short_of_memory; }
 
 long live_blocks() { return blocks_out; }
+
+long live_blocks_without_mpfr_caches()
+{
+    mpfr_free_cache2(static_cast<mpfr_free_cache_t>(MPFR_FREE_LOCAL_CACHE | MPFR_FREE_GLOBAL_CACHE));
+    return blocks_out;
+}
 
 std::size_t heap_in_use() { return mallinfo2().uordblks; }
 

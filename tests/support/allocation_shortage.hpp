@@ -33,6 +33,10 @@ public:
 
 // Blocks from operator new not yet deleted.
 long live_blocks();
+// The same once MPFR's caches are dropped: their blocks are no run's, yet
+// the lists of what a cut call holds may note them while every block is
+// watched.
+long live_blocks_without_mpfr_caches();
 // Bytes malloc has handed out and not had back (operator new's and the
 // MPFR values' alike).
 std::size_t heap_in_use();

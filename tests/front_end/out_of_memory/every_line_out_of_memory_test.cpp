@@ -191,7 +191,7 @@ void sweep(const input& in)
             c.run(in, after);
             c.run(next, after);
             c.run(next, after);
-            const long blocks = live_blocks();
+            const long blocks = live_blocks_without_mpfr_caches();
             bool met = false;
             const shortage from_n{n, failures};
             c.run(in, printed, &from_n, &met);
@@ -203,7 +203,7 @@ void sweep(const input& in)
             const bool next_runs = after == "\nresult: 5\n";
             c.run(next, after);
             // Before the messages below take blocks of their own.
-            const long kept = live_blocks() - blocks;
+            const long kept = live_blocks_without_mpfr_caches() - blocks;
             const std::string at = in.line + " with allocation " + std::to_string(n) +
                                    (failures == 1 ? " failing" : " on failing");
             const bool cut = printed.size() >= out_of_memory.size() &&

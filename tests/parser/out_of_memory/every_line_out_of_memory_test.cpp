@@ -127,7 +127,7 @@ void sweep(language& l, const std::string& text)
             ASSERT_LT(n, 100000) << text << ": never ran through";
             real check;
             ASSERT_TRUE(l.run("sqrt(16) + 1", check));
-            const long blocks = live_blocks();
+            const long blocks = live_blocks_without_mpfr_caches();
             real value;
             bool compiled = false, thrown = false, met = false;
             {
@@ -143,7 +143,7 @@ void sweep(language& l, const std::string& text)
             l.close_files();
             const bool next_runs = l.run("sqrt(16) + 1", check) && check == 5;
             // Before the messages below take blocks of their own.
-            const long kept = live_blocks() - blocks;
+            const long kept = live_blocks_without_mpfr_caches() - blocks;
             const std::string at = text + " with allocation " + std::to_string(n) +
                                    (failures == 1 ? " failing" : " on failing");
             EXPECT_TRUE(thrown || compiled) << at << ": " << (l.p.error_count() ? l.p.get_error(0).diagnostic : "");
