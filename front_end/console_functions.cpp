@@ -39,13 +39,11 @@ std::string integer_text(const real& x)
     if (mpfr_zero_p(t.mpfr_srcptr()))
         return "0";
     if (mpfr_get_exp(t.mpfr_srcptr()) <= full_integer_exponent) {
-        char* s = nullptr;
-        if (mpfr_asprintf(&s, "%.0Rf", t.mpfr_srcptr()) >= 0 && s) {
-            std::string digits(s);
-            mpfr_free_str(s);
-            if (digits.size() - (digits[0] == '-' ? 1 : 0) <= full_integer_digits)
-                return digits;
-        }
+        // The digits the exponent allows, with a sign.
+        const auto bound = static_cast<std::size_t>(static_cast<double>(mpfr_get_exp(t.mpfr_srcptr())) * 0.30103) + 3;
+        const std::string digits = details::numeric::printed_text(bound, "%.0Rf", t.mpfr_srcptr());
+        if (!digits.empty() && digits.size() - (digits[0] == '-' ? 1 : 0) <= full_integer_digits)
+            return digits;
     }
     return value_text(t);
 }
