@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "ormeca/parser/parser.hpp"
+#include "ormeca/rtl/file_io.hpp"
 
 // Lines that between them take every path a compile and an evaluation can
 // take: every built-in function of each arity over constants (folded) and
@@ -43,10 +45,34 @@ inline void both_forms(std::vector<std::string>& lines, const std::string& name,
 
 } // namespace corpus_detail
 
+// The file the corpus writes and reads, in a folder of its own.
+inline const std::string& corpus_scratch_file()
+{
+    static const std::string path = [] {
+        char folder[] = "/tmp/ormeca-corpus-XXXXXX";
+        return std::string(mkdtemp(folder)) + "/scratch.txt";
+    }();
+    return path;
+}
+
+// A line cut short after open leaves its file open, as a line that never
+// closes it does: closing what is still open shows which blocks a run kept.
+class open_file_closer {
+public:
+    void operator()(rtl::io::file::handle_table& handles)
+    {
+        // Ids are handed out in turn and never again once closed.
+        while (handles.open_count() != 0 && next_ < 1000000)
+            handles.close(details::numeric::real(next_++));
+    }
+
+private:
+    unsigned long next_ = 1;
+};
+
 // The built-in functions as the parser knows them, the special functions,
 // then the constructs.
-inline std::vector<std::string> language_corpus(const parser<details::numeric::real>& p,
-                                                const std::string& scratch_file)
+inline std::vector<std::string> language_corpus(const parser<details::numeric::real>& p)
 {
     std::vector<std::string> lines;
     for (const auto& entry : p.base_operation_map)
@@ -57,7 +83,7 @@ inline std::vector<std::string> language_corpus(const parser<details::numeric::r
         const std::string name = std::string("$f") + char('0' + nn / 10) + char('0' + nn % 10);
         corpus_detail::both_forms(lines, name, nn < 48 ? 3 : 4);
     }
-    const std::string file = "'" + scratch_file + "'";
+    const std::string file = "'" + corpus_scratch_file() + "'";
     const char* const constructs[] = {
         // Operators, folded and over variables.
         "1 + 2 * 3 - 4 / 5 % 3 ^ 2",

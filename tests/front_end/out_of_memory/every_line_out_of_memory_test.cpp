@@ -125,28 +125,14 @@ struct calculator {
         captured.text(out);
     }
 
-    void close_files()
-    {
-        auto& handles = context->file_package.handles;
-        while (handles.open_count() != 0 && next_handle < 1000000)
-            handles.close(details::numeric::real(static_cast<unsigned long>(next_handle++)));
-    }
-    unsigned long next_handle = 1;
+    void close_files() { close_left(context->file_package.handles); }
+    open_file_closer close_left;
 };
 
 calculator& shared()
 {
     static calculator* c = new calculator();
     return *c;
-}
-
-std::string scratch_file()
-{
-    static const std::string path = [] {
-        char folder[] = "/tmp/ormeca-calc-oom-XXXXXX";
-        return std::string(mkdtemp(folder)) + "/scratch.txt";
-    }();
-    return path;
 }
 
 const std::string out_of_memory = "\nERROR - Out of memory\n";
@@ -225,7 +211,7 @@ struct EveryLineOutOfMemory : ::testing::TestWithParam<std::size_t> {
     {
         static const std::vector<std::string> all = [] {
             parser<details::numeric::real> p;
-            return language_corpus(p, scratch_file());
+            return language_corpus(p);
         }();
         return all;
     }

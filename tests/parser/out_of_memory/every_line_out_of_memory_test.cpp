@@ -81,14 +81,8 @@ struct language {
         rearm_memory_reserve();
     }
 
-    // A line cut short after open leaves its file open, as a line that
-    // never closes it does: closed here, that is no block the run kept.
-    void close_files()
-    {
-        while (files.handles.open_count() != 0 && next_handle < 1000000)
-            files.handles.close(real(static_cast<unsigned long>(next_handle++)));
-    }
-    unsigned long next_handle = 1;
+    void close_files() { close_left(files.handles); }
+    open_file_closer close_left;
 
     // Compiles and evaluates text; false when it does not compile.
     bool run(const std::string& text, real& value)
@@ -103,15 +97,6 @@ struct language {
         return true;
     }
 };
-
-std::string scratch_file()
-{
-    static const std::string path = [] {
-        char folder[] = "/tmp/ormeca-oom-XXXXXX";
-        return std::string(mkdtemp(folder)) + "/scratch.txt";
-    }();
-    return path;
-}
 
 // Every allocation from the n-th on fails, for one allocation or for good,
 // n from 0 until the line runs through: each run either gives the value the
@@ -168,7 +153,7 @@ struct EveryLineOutOfMemory : ::testing::TestWithParam<std::size_t> {
     {
         static const std::vector<std::string> all = [] {
             parser<real> p;
-            return language_corpus(p, scratch_file());
+            return language_corpus(p);
         }();
         return all;
     }
